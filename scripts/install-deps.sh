@@ -1,0 +1,53 @@
+#!/bin/sh
+# Installs every Debian package the build, the application and the tests need.
+# Skips apt entirely when everything is already there.
+set -eu
+
+PACKAGES="
+ca-certificates
+cmake
+make
+ninja-build
+g++
+pkg-config
+git
+qt6-base-dev
+qt6-base-dev-tools
+libqt6sql6-sqlite
+libqt6sql6-odbc
+libgl-dev
+unixodbc
+unixodbc-dev
+tdsodbc
+freetds-bin
+sqlite3
+libsqlite3-dev
+python3
+xvfb
+xauth
+fonts-dejavu-core
+shared-mime-info
+"
+
+missing=""
+for p in $PACKAGES; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+
+if [ -z "$missing" ]; then
+    echo "install-deps: everything is installed"
+    exit 0
+fi
+
+echo "install-deps: installing$missing"
+if [ "$(id -u)" -eq 0 ]; then
+    SUDO=""
+else
+    SUDO="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+# shellcheck disable=SC2086
+$SUDO apt-get install -y -qq --no-install-recommends $missing

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "app/settingsfiles.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class Database;
+class ListPanel;
+class Prompter;
+class QFrame;
+class QLineEdit;
+class QTabBar;
+class SettingsPanel;
+class Shell;
+class FrmMenuGuncelleme;
+
+// The main window, open for the whole run: the command strip, the menu, the tab strip over the
+// list, search, settings and about panels, and the hidden hand-off pair through which a window
+// tells the next one which declaration or criterion to take.
+class FrmAnamenu : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    FrmAnamenu(Database &db, Prompter &prompter, Shell &shell, const InstallPaths &paths,
+               QWidget *parent = nullptr);
+    ~FrmAnamenu() override;
+
+    // The start-up sequence, run before the window is first shown. Returns false when the
+    // program is to end at once (product not installed, attachment columns refused or failed).
+    bool Form_Load();
+    void setLoginTimeout(int seconds) { m_loginTimeout = seconds; }
+
+    // "*" while the start-up sequence runs; "" once it has finished.
+    const QString &YuklemeIsareti() const { return m_yuklemeIsareti; }
+
+    void Islemler();
+    void DosyaArastir();
+    void Ayarlar();
+    void Program();
+    void Cikis();
+    void TabAna_Click();
+    void frame_Visible_False();
+    // The record-page hand-off for a data row of the main list.
+    void fg1_DblClick(int row);
+
+    QString TxtEnSonMenu() const;
+    QString TxtEnSonDeger() const;
+    void setHandOff(const QString &menu, const QString &value);
+
+    ListPanel *listPanel() const { return m_listPanel; }
+    FrmMenuGuncelleme *recordPage() const;
+    const InstallPaths &paths() const { return m_paths; }
+
+signals:
+    // The exit command has closed the connection; the program ends now.
+    void exitRequested();
+
+private:
+    void buildCommandStrip(QWidget *central);
+    void buildMenu();
+    void buildTabs(QWidget *central);
+    void buildStatusBar();
+    void showPanel(QFrame *panel);
+    void openRecordPage();
+
+    Database &m_db;
+    Prompter &m_prompter;
+    Shell &m_shell;
+    InstallPaths m_paths;
+    int m_loginTimeout = 15;
+    QString m_yuklemeIsareti;
+
+    QTabBar *TabAna = nullptr;
+    ListPanel *m_listPanel = nullptr;
+    QFrame *FrameDosyaArastir = nullptr;
+    SettingsPanel *m_settingsPanel = nullptr;
+    QFrame *FrameProgram = nullptr;
+    QLineEdit *m_txtEnSonDeger = nullptr;
+    QLineEdit *m_txtEnSonMenu = nullptr;
+    QPointer<FrmMenuGuncelleme> m_recordPage;
+};

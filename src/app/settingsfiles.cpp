@@ -1,0 +1,152 @@
+#include "settingsfiles.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+using namespace Qt::StringLiterals;
+
+InstallPaths::InstallPaths(QString installDir) : m_installDir(std::move(installDir)) {}
+
+QString InstallPaths::defaultInstallDir()
+{
+#ifdef Q_OS_WIN
+    return u"C:\\Program Files\\Tovarmesk"_s;
+#else
+    return u"/opt/Tovarmesk"_s;
+#endif
+}
+
+InstallPaths InstallPaths::fromCommandLine(const QString &installDirOption)
+{
+    if (!installDirOption.isEmpty())
+        return InstallPaths(installDirOption);
+    const QString fromEnvironment = qEnvironmentVariable("TOVARMESK_HOME");
+    if (!fromEnvironment.isEmpty())
+        return InstallPaths(fromEnvironment);
+    return InstallPaths();
+}
+
+QString InstallPaths::settingsDir() const
+{
+    return QDir(m_installDir).filePath(u"Arsiv"_s);
+}
+
+QString InstallPaths::connectionFile() const
+{
+    return QDir(settingsDir()).filePath(u"Connectionpdf.fle"_s);
+}
+
+QString InstallPaths::archiveLocationFile() const
+{
+    return QDir(settingsDir()).filePath(u"ayarlarpdf.fle"_s);
+}
+
+QString InstallPaths::placeholderFile() const
+{
+    return QDir(settingsDir()).filePath(u"onemsiz"_s);
+}
+
+namespace {
+
+Failure fileFailure(const QFile &file)
+{
+    switch (file.error()) {
+    case QFileDevice::OpenError:
+        if (!QFileInfo::exists(file.fileName()))
+            return QFileInfo(file.fileName()).dir().exists() ? fileNotFound(file.fileName())
+                                                            : pathNotFound(file.fileName());
+        return permissionDenied(file.fileName());
+    case QFileDevice::PermissionsError:
+        return permissionDenied(file.fileName());
+    default:
+        return pathFileAccessError(file.fileName());
+    }
+}
+
+} // namespace
+
+Result<QStringList> readSettingsLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fileFailure(file);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return fileFailure(file);
+    file.close();
+
+    QStringDecoder decode(QStringConverter::System);
+    QString text = decode(bytes);
+    // Line by line to the end, as a line reader does: CR LF, LF or CR ends a line, and a final
+    // line end adds no empty line.
+    text.replace(u"\r\n"_s, u"\n"_s);
+    text.replace(u'\r', u'\n');
+    QStringList lines = text.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+Status writeSettingsLines(const QString &path, const QStringList &lines, bool ownerOnly)
+{
+    QStringEncoder encode(QStringConverter::System);
+    QByteArray bytes;
+    for (const QString &line : lines) {
+        bytes += encode(line);
+        bytes += "\r\n";
+    }
+    QFile file(path);
+    if (ownerOnly) {
+        // Created private from the start, so the password is never readable by others.
+        const auto privateMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, privateMode))
+            return fileFailure(file);
+        file.setPermissions(privateMode);
+    } else if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        return fileFailure(file);
+    }
+    if (file.write(bytes) != bytes.size())
+        return fileFailure(file);
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        return fileFailure(file);
+    return {};
+}
+
+ConnectionSettings connectionSettingsFrom(const QStringList &lines)
+{
+    const auto line = [&lines](int index) { return index < lines.size() ? lines.at(index) : QString(); };
+    return {line(0), line(1), line(2), line(3)};
+}
+
+QStringList connectionSettingsLines(const ConnectionSettings &settings)
+{
+    return {settings.server, settings.database, settings.login, settings.password};
+}
+
+QString DosyaNo_bicimle(const QString &year, const QString &number)
+{
+    const QString yearPart =
+        year.isEmpty() ? QString::number(QDate::currentDate().year()).rightJustified(4, u'0') : year;
+    return yearPart + u'/' + number.rightJustified(6, u'0');
+}
+
+QString ArsivYeri_oku(const InstallPaths &paths)
+{
+    const auto lines = readSettingsLines(paths.archiveLocationFile());
+    return lines ? lines->join(QString()) : QString();
+}
+
+Status ArsivYeri_yaz(const InstallPaths &paths, const QString &location)
+{
+    return writeSettingsLines(paths.archiveLocationFile(), {location});
+}
+
+void arsiv_klasor_olustur(const QString &klasorismi)
+{
+    QDir().mkdir(klasorismi);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/database.h"
+#include "platform/failure.h"
+
+#include <QString>
+#include <QStringList>
+
+// Where the customs product is installed and where this system keeps its settings files.
+class InstallPaths
+{
+public:
+    explicit InstallPaths(QString installDir = defaultInstallDir());
+
+    // "C:\Program Files\Tovarmesk" on Windows; elsewhere /opt/Tovarmesk.
+    static QString defaultInstallDir();
+    // --install-dir wins over TOVARMESK_HOME, which wins over the default.
+    static InstallPaths fromCommandLine(const QString &installDirOption);
+
+    const QString &installDir() const { return m_installDir; }
+    QString settingsDir() const;
+    QString connectionFile() const;      // Connectionpdf.fle
+    QString archiveLocationFile() const; // ayarlarpdf.fle
+    QString placeholderFile() const;     // onemsiz
+
+private:
+    QString m_installDir;
+};
+
+// Settings files are in the workstation's code page with CR LF line ends; each is opened, read or
+// written whole, and closed in one step.
+Result<QStringList> readSettingsLines(const QString &path);
+// Replaces the file with the given lines, each followed by CR LF. A file holding a password is
+// readable and writable by its owner only.
+Status writeSettingsLines(const QString &path, const QStringList &lines, bool ownerOnly = false);
+
+// The four connection values from the lines of the connection settings file: the first four
+// lines, taken whole; missing lines leave their values empty.
+ConnectionSettings connectionSettingsFrom(const QStringList &lines);
+QStringList connectionSettingsLines(const ConnectionSettings &settings);
+
+// year + "/" + number left-padded with "0" to six characters; an empty year is the current one.
+QString DosyaNo_bicimle(const QString &year, const QString &number);
+
+// The archive root folder: the lines of ayarlarpdf.fle joined without separator. A file that is
+// missing or cannot be read counts as empty.
+QString ArsivYeri_oku(const InstallPaths &paths);
+Status ArsivYeri_yaz(const InstallPaths &paths, const QString &location);
+// Creates the folder; a failure (already there, parent missing, no right) is ignored.
+void arsiv_klasor_olustur(const QString &klasorismi);

@@ -1,0 +1,132 @@
+#include "settingspanel.h"
+
+#include "app/folderlist.h"
+#include "platform/drives.h"
+#include "platform/prompter.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStorageInfo>
+#include <QStyle>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QFont fieldFont()
+{
+    QFont font(u"Arial"_s);
+    font.setPointSizeF(9.75);
+    font.setBold(true);
+    return font;
+}
+
+void paintLightYellow(QWidget *widget)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Base, QColor(255, 255, 192));
+    palette.setColor(QPalette::Disabled, QPalette::Base, QColor(255, 255, 192));
+    palette.setColor(QPalette::Disabled, QPalette::Text, Qt::black);
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+SettingsPanel::SettingsPanel(const InstallPaths &paths, Prompter &prompter, QWidget *parent)
+    : QFrame(parent), m_paths(paths), m_prompter(prompter)
+{
+    setObjectName(u"FrameAyarlar"_s);
+
+    Drive1 = new QComboBox(this);
+    Drive1->setObjectName(u"Drive1"_s);
+    Drive1->addItems(availableDrives());
+    Dir1 = new FolderList(this);
+    Dir1->setObjectName(u"Dir1"_s);
+
+    txtArsivPathIsmi = new QLineEdit(this);
+    txtArsivPathIsmi->setObjectName(u"txtArsivPathIsmi"_s);
+    txtArsivPathIsmi->setMaxLength(100);
+    txtArsivPathIsmi->setFont(fieldFont());
+    paintLightYellow(txtArsivPathIsmi);
+
+    CmdArsivPathOlustur = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogNewFolder),
+                                          u"ARSİV KLASÖR OLUŞTUR"_s, this);
+    CmdArsivPathOlustur->setObjectName(u"CmdArsivPathOlustur"_s);
+    CmdArsivPathOlustur->setIconSize(QSize(32, 32));
+
+    txtDokumanYer = new QPlainTextEdit(this);
+    txtDokumanYer->setObjectName(u"txtDokumanYer"_s);
+    txtDokumanYer->setEnabled(false);
+    txtDokumanYer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtDokumanYer->setFont(fieldFont());
+    paintLightYellow(txtDokumanYer);
+
+    auto *layout = new QGridLayout(this);
+    layout->addWidget(Drive1, 0, 0);
+    layout->addWidget(Dir1, 1, 0, 5, 1);
+    layout->addWidget(new QLabel(u"Oluşturulacak Klasör İsmi :"_s, this), 0, 1);
+    layout->addWidget(txtArsivPathIsmi, 1, 1);
+    layout->addWidget(CmdArsivPathOlustur, 2, 1);
+    layout->addWidget(new QLabel(u"Arşivlenecek Yer :"_s, this), 3, 1);
+    layout->addWidget(txtDokumanYer, 4, 1);
+    layout->setRowStretch(5, 1);
+    layout->setColumnStretch(0, 1);
+    layout->setColumnStretch(1, 1);
+
+    connect(Drive1, &QComboBox::activated, this, &SettingsPanel::Drive1_Change);
+    connect(CmdArsivPathOlustur, &QPushButton::clicked, this,
+            &SettingsPanel::CmdArsivPathOlustur_Click);
+    connect(Dir1, &FolderList::pathChanged, this, [this](const QString &path) {
+        const QString drive = QDir::toNativeSeparators(QStorageInfo(path).rootPath());
+        const int index = Drive1->findText(drive);
+        if (index >= 0) {
+            QSignalBlocker quiet(Drive1);
+            Drive1->setCurrentIndex(index);
+        }
+    });
+}
+
+void SettingsPanel::showLocation()
+{
+    const QString location = ArsivYeri_oku(m_paths);
+    txtDokumanYer->setPlainText(location);
+    if (!folderExists(location.trimmed()) || !Dir1->setPath(location))
+        Dir1->setPath(systemDriveRoot());
+}
+
+void SettingsPanel::Drive1_Change()
+{
+    // A drive that is not ready leaves the folder list where it was.
+    Dir1->setPath(Drive1->currentText());
+}
+
+void SettingsPanel::CmdArsivPathOlustur_Click()
+{
+    const QString name = txtArsivPathIsmi->text();
+    if (!name.isEmpty()) {
+        const Button answer = m_prompter.message(
+            name + u" isimli klasör oluşturmak istediğinizden eminmisiniz!!!"_s,
+            u"ARŞİV KLASÖR OLUŞTURMA"_s, Icon::Critical, Button::Yes | Button::No, Button::No);
+        if (answer == Button::Yes) {
+            const QString folder = Dir1->path() + QDir::separator() + name;
+            txtDokumanYer->setPlainText(folder);
+            arsiv_klasor_olustur(folder);
+            // Nothing is stored for a folder that is not there.
+            if (!Dir1->setPath(folder)) {
+                m_prompter.showFailure(pathNotFound(folder));
+                return;
+            }
+        }
+    } else {
+        txtDokumanYer->setPlainText(Dir1->path());
+    }
+    const QString location = withoutTrailingSeparator(txtDokumanYer->toPlainText());
+    txtDokumanYer->setPlainText(location);
+    if (Status stored = ArsivYeri_yaz(m_paths, location); !stored)
+        m_prompter.showFailure(stored.failure());
+}

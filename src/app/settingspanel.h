@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/settingsfiles.h"
+
+#include <QFrame>
+
+class FolderList;
+class Prompter;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// Where archived PDFs go: shows the stored archive location, lets the clerk pick a folder or
+// create a new one, and stores the choice.
+class SettingsPanel : public QFrame
+{
+    Q_OBJECT
+
+public:
+    SettingsPanel(const InstallPaths &paths, Prompter &prompter, QWidget *parent = nullptr);
+
+    // Called each time the panel is shown: the location read again, the folder list opened on it.
+    void showLocation();
+    void Drive1_Change();
+    void CmdArsivPathOlustur_Click();
+
+private:
+    InstallPaths m_paths;
+    Prompter &m_prompter;
+
+    QComboBox *Drive1 = nullptr;
+    FolderList *Dir1 = nullptr;
+    QLineEdit *txtArsivPathIsmi = nullptr;
+    QPushButton *CmdArsivPathOlustur = nullptr;
+    QPlainTextEdit *txtDokumanYer = nullptr;
+};

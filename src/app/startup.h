@@ -1,0 +1,15 @@
+#pragma once
+
+#include "app/settingsfiles.h"
+
+class Prompter;
+
+struct StartupSettings
+{
+    bool endProgram = false; // the customs product is not installed; the user has been told
+    ConnectionSettings connection;
+};
+
+// Install-folder check, settings folder, first-run dialogue when there are no connection
+// settings yet, and the four connection values read back from their file.
+Result<StartupSettings> Baslangic_ayarlari(const InstallPaths &paths, Prompter &prompter);

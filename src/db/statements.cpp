@@ -1,0 +1,41 @@
+#include "statements.h"
+
+#include "platform/sqldialect.h"
+
+using namespace Qt::StringLiterals;
+
+QString declarationListHead(const SqlDialect &dialect)
+{
+    return u"SELECT DISTINCT dbo.DOSYALAR.DOSYAID as ID,  dbo.DOSYALAR.DOSYANO AS [Dosya No], "
+           u"dbo.ADRES.ADI AS [Gönderen / İhracatçı], ADRES_1.ADI AS Alıcı, "
+           u"dbo.DOSYALAR.BEYANTURU as [B.Tür],dbo.DOSYALAR.REJIMKODU as [Rej.Kodu],"
+           u"dbo.DOSYALAR.EVRAKTARIHI as [Evrak Tarih],dbo.DOSYALAR.TESCILTARIHI as [Tesc.Tarih],"
+           u"dbo.DOSYALAR.TESCILNO as [Tescil No],"_s +
+           dialect.namedExpression(u"Tesc.Durumu"_s,
+                                   u"case dbo.DOSYALAR.TESCILALABILIR when 0 then 'Tescil "
+                                   u"Edilmemiş' when 1 then 'Tescil Edildi' end"_s) +
+           u" ,"
+           u"dbo.DOSYALAR.KAPADEDI as [Kap.Ad.]"_s +
+           dialect.declarationJoins();
+}
+
+Statement detailStatement(const SqlDialect &dialect, const QString &dosyaId)
+{
+    const QString sql =
+        u"SELECT dbo.DOSYALAR.DOSYAID AS ID, dbo.DOSYALAR.DOSYAYIL,dbo.DOSYALAR.DOSYANO, "
+        u"dbo.DOSYALAR.REFERANSNUMARASI, dbo.DOSYALAR.ALICIADRESID, dbo.DOSYALAR.GONDERICIADRESID,"
+        u" dbo.ADRES.ADI AS GONDERICI_ADI, ADRES_1.ADI AS ALICI_ADI, dbo.DOSYALAR.BRUTAGIRLIK, "
+        u"dbo.DOSYALAR.NETAGIRLIK,"
+        u" dbo.DOSYALAR.KAPADEDI, dbo.DOSYALAR.CIKISULKEKODU, dbo.ULKELER.ADI AS CIKISULKEADI, "
+        u"dbo.DOSYALAR.BANKAKODU,"
+        u" dbo.BANKALAR.ADI AS BANKAADI, dbo.DOSYALAR.REJIMKODU, dbo.REJIMKODLARI.ADI AS REJIMADI, "
+        u"dbo.DOSYALAR.GONDERILENGUMRUKKODU,"
+        u" dbo.GUMRUKLER.ADI AS GUMRUKADI, dbo.DOSYALAR.EVRAKTARIHI AS BEYANNAMETARIHI, "
+        u"dbo.DOSYALAR.FATURATUTARI,"
+        u" dbo.DOSYALAR.FATURADK ,dbo.DOSYALAR.TESCILNO, dbo.DOSYALAR.Pdfpath,dbo.DOSYALAR.Pdfpath2,"
+        u"dbo.DOSYALAR.Pdfpath3,dbo.DOSYALAR.Pdfpath4,dbo.DOSYALAR.Pdfpath5,dbo.DOSYALAR.Pdfpath6,"
+        u"dbo.DOSYALAR.Pdfpath7,dbo.DOSYALAR.Pdfpath8,dbo.DOSYALAR.Pdfpath9, dbo.KALEMLER.GTIP, "
+        u"dbo.KALEMLER.KAPESYATANIMI "_s +
+        dialect.declarationJoins() + u" WHERE dbo.DOSYALAR.DOSYAID = ?"_s;
+    return {sql, {dosyaId}};
+}

@@ -1,0 +1,76 @@
+#include "app/demodata.h"
+#include "app/frmanamenu.h"
+#include "platform/database.h"
+#include "platform/qtprompter.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(u"TovarmeskArsiv"_s);
+    QApplication::setApplicationVersion(u"3.7"_s);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(u"Tovarmesk Arşiv Otomasyonu"_s);
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption installDir(
+        u"install-dir"_s, u"Install folder of the customs product (holds Arsiv\\)."_s, u"DIR"_s);
+    const QCommandLineOption demo(
+        u"demo"_s, u"Build (the first time) and open the demo install on a sample database."_s);
+    const QCommandLineOption demoDir(u"demo-dir"_s, u"Folder of the demo install."_s, u"DIR"_s);
+    const QCommandLineOption screenshot(
+        u"screenshot"_s, u"Save the main window to FILE once start-up is done, then exit."_s,
+        u"FILE"_s);
+    const QCommandLineOption loginTimeout(
+        u"login-timeout"_s, u"Seconds to wait for the database server at login (default 15)."_s,
+        u"SECONDS"_s, u"15"_s);
+    parser.addOptions({installDir, demo, demoDir, screenshot, loginTimeout});
+    parser.process(app);
+
+    InstallPaths paths = InstallPaths::fromCommandLine(parser.value(installDir));
+    if (parser.isSet(demo) || parser.isSet(demoDir)) {
+        const QString folder =
+            parser.isSet(demoDir)
+                ? parser.value(demoDir)
+                : QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+                      .filePath(u"demo"_s);
+        const auto built = prepareDemoInstall(folder, DemoOptions{});
+        if (!built) {
+            std::fprintf(stderr, "demo: %s\n", qPrintable(built.failure().description));
+            return 1;
+        }
+        paths = InstallPaths(built->installDir);
+    }
+
+    QtPrompter prompter;
+    DesktopShell shell;
+    Database db;
+    FrmAnamenu window(db, prompter, shell, paths);
+    window.setLoginTimeout(parser.value(loginTimeout).toInt());
+    QObject::connect(&window, &FrmAnamenu::exitRequested, &app, [] { QApplication::exit(0); });
+
+    if (!window.Form_Load())
+        return 0;
+    window.show();
+
+    if (parser.isSet(screenshot)) {
+        const QString file = parser.value(screenshot);
+        QTimer::singleShot(500, &window, [&window, file] {
+            const bool saved = window.grab().save(file);
+            std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "saved" : "could not save",
+                         qPrintable(file));
+            QApplication::exit(saved ? 0 : 1);
+        });
+    }
+    return app.exec();
+}

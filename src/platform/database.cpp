@@ -1,0 +1,443 @@
+#include "database.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
+#include <QScopeGuard>
+#include <QUrl>
+
+#include <sqlite3.h>
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kNotOpenNumber = 3704; // the number a closed connection has always reported
+
+// A connection-string value holding ";" or beginning with "{" goes in braces, so that it stays
+// one value and cannot add keys to the string. FreeTDS ends a braced value at the first "};"
+// and un-doubles nothing, so such a value cannot be written at all (see odbcConnectionString).
+QString connectionValue(const QString &value)
+{
+    if (!value.contains(u';') && !value.startsWith(u'{'))
+        return value;
+    return u'{' + value + u'}';
+}
+
+
+int leadingNumber(const QString &code)
+{
+    static const QRegularExpression number(u"^\\s*(-?\\d+)"_s);
+    const auto match = number.match(code);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+Failure failureFrom(const QSqlError &error, Backend backend)
+{
+    const QString text = error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
+    const QString description = backend == Backend::SqlServer ? serverMessage(text) : text;
+    int number = leadingNumber(error.nativeErrorCode());
+    if (number == 0 && error.nativeErrorCode().isEmpty())
+        number = FailureCode::DatabaseError;
+    return {description.isEmpty() ? error.text() : description, number};
+}
+
+// The first diagnostic record of a failed ODBC statement, read from the statement itself: Qt
+// joins all records' texts but keeps the last record's number ("Statement(s) could not be
+// prepared.", 8180, after the real error 207).
+std::optional<Failure> firstOdbcRecord(const QSqlQuery &query)
+{
+    const QVariant handle = query.result() ? query.result()->handle() : QVariant();
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "void*") != 0 &&
+                              qstrcmp(handle.typeName(), "SQLHANDLE") != 0))
+        return std::nullopt;
+    const SQLHANDLE statement = *static_cast<const SQLHANDLE *>(handle.constData());
+    if (!statement)
+        return std::nullopt;
+    SQLWCHAR state[SQL_SQLSTATE_SIZE + 1];
+    SQLINTEGER native = 0;
+    SQLWCHAR text[SQL_MAX_MESSAGE_LENGTH];
+    SQLSMALLINT length = 0;
+    const SQLRETURN done = SQLGetDiagRecW(SQL_HANDLE_STMT, statement, 1, state, &native, text,
+                                          SQL_MAX_MESSAGE_LENGTH, &length);
+    if (done != SQL_SUCCESS && done != SQL_SUCCESS_WITH_INFO)
+        return std::nullopt;
+    static_assert(sizeof(SQLWCHAR) == sizeof(char16_t));
+    const QString message = QString::fromUtf16(reinterpret_cast<const char16_t *>(text),
+                                               std::min<qsizetype>(length, SQL_MAX_MESSAGE_LENGTH - 1));
+    return Failure{serverMessage(message), int(native)};
+}
+
+Failure failureFrom(const QSqlQuery &query, Backend backend)
+{
+    if (backend == Backend::SqlServer) {
+        if (auto first = firstOdbcRecord(query))
+            return *first;
+    }
+    return failureFrom(query.lastError(), backend);
+}
+
+Failure notOpen()
+{
+    return {u"Veritabanı bağlantısı açık değil."_s, kNotOpenNumber};
+}
+
+// SQLite keeps dates as text; the declared type of the result column tells which ones they are.
+bool isDateDeclaration(const char *declared)
+{
+    if (!declared)
+        return false;
+    const QByteArray type = QByteArray(declared).toUpper();
+    return type.contains("DATE") || type.contains("TIME");
+}
+
+sqlite3 *sqliteConnection(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3 *const *>(handle.constData());
+    return nullptr;
+}
+
+Failure sqliteFailure(sqlite3 *connection)
+{
+    return {QString::fromUtf8(sqlite3_errmsg(connection)), sqlite3_extended_errcode(connection)};
+}
+
+bool bindSqlite(sqlite3_stmt *statement, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant &value = values.at(i);
+        int done = SQLITE_OK;
+        if (value.isNull()) {
+            done = sqlite3_bind_null(statement, i + 1);
+        } else {
+            switch (value.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::UInt:
+            case QMetaType::Bool:
+                done = sqlite3_bind_int64(statement, i + 1, value.toLongLong());
+                break;
+            case QMetaType::Double:
+                done = sqlite3_bind_double(statement, i + 1, value.toDouble());
+                break;
+            default: {
+                const QString text = value.toString();
+                done = sqlite3_bind_text16(statement, i + 1, text.utf16(),
+                                           int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+                break;
+            }
+            }
+        }
+        if (done != SQLITE_OK)
+            return false;
+    }
+    return true;
+}
+
+// The rows straight from SQLite's statement: one QVariant per cell, dates by declared type.
+Result<ResultSet> querySqlite(sqlite3 *connection, const QString &sql, const QVariantList &values)
+{
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare16_v2(connection, sql.utf16(), int(sql.size() * sizeof(char16_t)),
+                             &statement, nullptr) != SQLITE_OK)
+        return sqliteFailure(connection);
+    const auto finish = qScopeGuard([statement] { sqlite3_finalize(statement); });
+    if (!bindSqlite(statement, values))
+        return sqliteFailure(connection);
+
+    const int columnCount = sqlite3_column_count(statement);
+    QStringList columns;
+    QList<bool> isDate(columnCount, false);
+    for (int i = 0; i < columnCount; ++i) {
+        columns.append(QString::fromUtf8(sqlite3_column_name(statement, i)));
+        isDate[i] = isDateDeclaration(sqlite3_column_decltype(statement, i));
+    }
+    ResultSetBuilder rows(std::move(columns));
+    int stepped;
+    while ((stepped = sqlite3_step(statement)) == SQLITE_ROW) {
+        for (int i = 0; i < columnCount; ++i) {
+            switch (sqlite3_column_type(statement, i)) {
+            case SQLITE_INTEGER:
+                rows.addInteger(sqlite3_column_int64(statement, i));
+                break;
+            case SQLITE_FLOAT:
+                rows.addReal(sqlite3_column_double(statement, i));
+                break;
+            case SQLITE_TEXT:
+                rows.addText(reinterpret_cast<const char *>(sqlite3_column_text(statement, i)),
+                             sqlite3_column_bytes(statement, i), isDate[i]);
+                break;
+            case SQLITE_BLOB:
+                rows.addVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, i)),
+                                           sqlite3_column_bytes(statement, i)));
+                break;
+            default:
+                rows.addNull();
+                break;
+            }
+        }
+    }
+    if (stepped != SQLITE_DONE)
+        return sqliteFailure(connection);
+    return rows.take();
+}
+
+} // namespace
+
+Backend backendFor(const QString &server)
+{
+    return server.compare(u"SQLITE"_s, Qt::CaseInsensitive) == 0 ? Backend::Sqlite
+                                                                  : Backend::SqlServer;
+}
+
+Result<QString> odbcConnectionString(const ConnectionSettings &settings)
+{
+    for (const QString &value :
+         {settings.server, settings.database, settings.login, settings.password}) {
+        if (value.contains(u"};"_s))
+            return Failure{u"Bağlantı ayarlarındaki bir değer \"};\" içeriyor; sürücüye "
+                           u"aktarılamaz. Connectionpdf.fle dosyasını düzeltiniz."_s,
+                           FailureCode::BadConnectionValue};
+    }
+    // SERVER takes host, host,port or host\instance as typed; no PORT key, which would override
+    // it. The closing ";" keeps the NUL that Qt hands over out of the last value.
+    return u"DRIVER={FreeTDS};SERVER="_s + connectionValue(settings.server) + u";DATABASE="_s +
+           connectionValue(settings.database) + u";UID="_s + connectionValue(settings.login) +
+           u";PWD="_s + connectionValue(settings.password) +
+           u";TDS_Version=7.4;ClientCharset=UTF-8;"_s;
+}
+
+QStringList driverRecords(const QString &driverText)
+{
+    static const QRegularExpression tag(u"^\\[[^\\]]*\\]"_s);
+    static const QRegularExpression sqlState(u", [0-9A-Z]{5}(;|$)"_s);
+    // The vendor tags that open a record: those of the first record, and the driver manager's.
+    QStringList tags = {u"[unixODBC]"_s, u"[FreeTDS]"_s};
+    for (qsizetype at = 0;;) {
+        const auto match = tag.match(QStringView(driverText).mid(at));
+        if (!match.hasMatch())
+            break;
+        if (!tags.contains(match.captured()))
+            tags.append(match.captured());
+        at += match.capturedLength();
+    }
+
+    QStringList records;
+    qsizetype start = 0;
+    while (start < driverText.size()) {
+        qsizetype end = driverText.size();
+        for (const QString &t : tags) {
+            const qsizetype next = driverText.indexOf(u' ' + t, start + 1);
+            if (next >= 0 && next < end)
+                end = next;
+        }
+        QString record = driverText.mid(start, end - start);
+        while (true) {
+            const auto prefix = tag.match(record);
+            if (!prefix.hasMatch())
+                break;
+            record.remove(0, prefix.capturedLength());
+        }
+        // Later Qt versions append the record's SQL state: ", 42S22;".
+        const auto state = sqlState.match(record);
+        if (state.hasMatch())
+            record.truncate(state.capturedStart());
+        records.append(record);
+        start = end + 1;
+    }
+    return records;
+}
+
+QString serverMessage(const QString &driverText)
+{
+    const QStringList records = driverRecords(driverText);
+    return records.isEmpty() ? QString() : records.first();
+}
+
+Database::Database(QString connectionName) : m_connectionName(std::move(connectionName)) {}
+
+Database::~Database()
+{
+    close();
+    if (QSqlDatabase::contains(m_connectionName))
+        QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+Status Database::open(const ConnectionSettings &settings, int loginTimeoutSeconds)
+{
+    close();
+    if (QSqlDatabase::contains(m_connectionName))
+        QSqlDatabase::removeDatabase(m_connectionName);
+    m_backend = backendFor(settings.server);
+
+    if (m_backend == Backend::Sqlite) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connectionName);
+        // The customs database is attached as "dbo", so that "dbo.DOSYALAR" resolves as on the
+        // server; the main database stays in memory.
+        db.setDatabaseName(u":memory:"_s);
+        db.setConnectOptions(u"QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"_s);
+        if (!db.open())
+            return failureFrom(db.lastError(), m_backend);
+        // mode=rw: a mistyped path must not quietly create an empty database.
+        const QString uri =
+            QUrl::fromLocalFile(settings.database).toString(QUrl::FullyEncoded) + u"?mode=rw"_s;
+        QSqlQuery attach(db);
+        if (!attach.prepare(u"ATTACH DATABASE ? AS dbo"_s)) {
+            const Failure failure = failureFrom(attach.lastError(), m_backend);
+            db.close();
+            return failure;
+        }
+        attach.addBindValue(uri);
+        if (!attach.exec()) {
+            const Failure failure = failureFrom(attach.lastError(), m_backend);
+            db.close();
+            return Failure{failure.description + u": "_s + settings.database, failure.number};
+        }
+        return {};
+    }
+
+    const auto connectionString = odbcConnectionString(settings);
+    if (!connectionString)
+        return connectionString.failure();
+    QSqlDatabase db = QSqlDatabase::addDatabase(u"QODBC"_s, m_connectionName);
+    db.setDatabaseName(*connectionString);
+    db.setConnectOptions(u"SQL_ATTR_LOGIN_TIMEOUT="_s + QString::number(loginTimeoutSeconds));
+    if (!db.open()) {
+        // A refused or failed login says why in a later record ("Login failed for user 'sa'.",
+        // "Adaptive Server is unavailable..."); show them all, one per line.
+        const QSqlError error = db.lastError();
+        const QStringList records = driverRecords(error.databaseText());
+        return Failure{records.isEmpty() ? error.text() : records.join(u"\r\n"_s),
+                       error.nativeErrorCode().isEmpty() ? FailureCode::DatabaseError
+                                                         : leadingNumber(error.nativeErrorCode())};
+    }
+    return {};
+}
+
+void Database::close()
+{
+    if (!QSqlDatabase::contains(m_connectionName))
+        return;
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (db.isOpen())
+        db.close();
+}
+
+bool Database::isOpen() const
+{
+    return QSqlDatabase::contains(m_connectionName) &&
+           QSqlDatabase::database(m_connectionName, false).isOpen();
+}
+
+const SqlDialect &Database::dialect() const
+{
+    if (m_backend == Backend::Sqlite)
+        return m_sqlite;
+    return m_sqlServer;
+}
+
+namespace {
+
+bool run(QSqlQuery &query, const QString &sql, const QVariantList &values)
+{
+    // Forward only: a scrollable query makes FreeTDS open a server cursor.
+    query.setForwardOnly(true);
+    if (values.isEmpty())
+        return query.exec(sql);
+    if (!query.prepare(sql))
+        return false;
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    return query.exec();
+}
+
+} // namespace
+
+Result<ResultSet> Database::query(const QString &sql, const QVariantList &values) const
+{
+    if (m_observer)
+        m_observer(sql, values);
+    if (!isOpen())
+        return notOpen();
+    const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (m_backend == Backend::Sqlite) {
+        if (sqlite3 *connection = sqliteConnection(db))
+            return querySqlite(connection, sql, values);
+    }
+    QSqlQuery query(db);
+    if (!run(query, sql, values))
+        return failureFrom(query, m_backend);
+
+    const QSqlRecord record = query.record();
+    const int columnCount = record.count();
+    QStringList columns;
+    columns.reserve(columnCount);
+    for (int i = 0; i < columnCount; ++i)
+        columns.append(record.fieldName(i));
+
+    ResultSetBuilder rows(std::move(columns));
+    while (query.next()) {
+        for (int i = 0; i < columnCount; ++i)
+            rows.addVariant(query.value(i));
+    }
+    if (query.lastError().isValid())
+        return failureFrom(query, m_backend);
+    return rows.take();
+}
+
+Result<qint64> Database::execute(const QString &sql, const QVariantList &values) const
+{
+    if (m_observer)
+        m_observer(sql, values);
+    if (!isOpen())
+        return notOpen();
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    if (!run(query, sql, values))
+        return failureFrom(query, m_backend);
+    return qint64(query.numRowsAffected());
+}
+
+Status Database::executeMany(const QString &sql, const QList<QVariantList> &rows) const
+{
+    if (m_observer)
+        m_observer(sql, rows.isEmpty() ? QVariantList() : rows.first());
+    if (!isOpen())
+        return notOpen();
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (!db.transaction())
+        return failureFrom(db.lastError(), m_backend);
+    {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!query.prepare(sql)) {
+            const Failure failure = failureFrom(query, m_backend);
+            db.rollback();
+            return failure;
+        }
+        for (const QVariantList &values : rows) {
+            for (int i = 0; i < values.size(); ++i)
+                query.bindValue(i, values.at(i));
+            if (!query.exec()) {
+                const Failure failure = failureFrom(query, m_backend);
+                query.finish();
+                db.rollback();
+                return failure;
+            }
+        }
+    }
+    if (!db.commit())
+        return failureFrom(db.lastError(), m_backend);
+    return {};
+}

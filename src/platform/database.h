@@ -1,0 +1,87 @@
+#pragma once
+
+#include "failure.h"
+#include "resultset.h"
+#include "sqldialect.h"
+
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+
+// The four connection values, exactly as stored in the connection settings file.
+struct ConnectionSettings
+{
+    QString server;
+    QString database;
+    QString login;
+    QString password;
+};
+
+// A statement text with "?" where each value stands, and the values to bind, in order.
+struct Statement
+{
+    QString sql;
+    QVariantList values;
+};
+
+enum class Backend { SqlServer, Sqlite };
+
+// The server value "SQLITE" (any case) names the embedded backend; the database value is then the
+// path of a SQLite file.
+Backend backendFor(const QString &server);
+
+// DSN-less connection string for the FreeTDS ODBC driver. A value holding "};" cannot be
+// passed to the driver intact and is refused.
+Result<QString> odbcConnectionString(const ConnectionSettings &settings);
+
+// The diagnostic records inside a driver's error text, each without its bracketed prefixes
+// ("[FreeTDS][SQL Server]"), in order.
+QStringList driverRecords(const QString &driverText);
+// The server's own message: the first record.
+QString serverMessage(const QString &driverText);
+
+// The one connection of the run. Statements are the system's texts with "?" where a value
+// stands; the values are bound, never spliced into the text.
+class Database
+{
+public:
+    explicit Database(QString connectionName = QStringLiteral("Cnn1"));
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    Status open(const ConnectionSettings &settings, int loginTimeoutSeconds);
+    void close();
+    bool isOpen() const;
+
+    Backend backend() const { return m_backend; }
+    const SqlDialect &dialect() const;
+
+    Result<ResultSet> query(const QString &sql, const QVariantList &values = {}) const;
+    Result<ResultSet> query(const Statement &statement) const
+    {
+        return query(statement.sql, statement.values);
+    }
+    // Runs a statement that returns no rows; gives the number of rows it affected.
+    Result<qint64> execute(const QString &sql, const QVariantList &values = {}) const;
+    Result<qint64> execute(const Statement &statement) const
+    {
+        return execute(statement.sql, statement.values);
+    }
+
+    // Runs one statement once per row of values, prepared once, inside one transaction.
+    Status executeMany(const QString &sql, const QList<QVariantList> &rows) const;
+
+    // Told of every statement before it runs (a trace for diagnosis and tests).
+    using Observer = std::function<void(const QString &sql, const QVariantList &values)>;
+    void setObserver(Observer observer) { m_observer = std::move(observer); }
+
+private:
+    QString m_connectionName;
+    Backend m_backend = Backend::SqlServer;
+    SqlServerDialect m_sqlServer;
+    SqliteDialect m_sqlite;
+    Observer m_observer;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What a drive list offers: the drive roots on Windows ("C:\"), the mounted volumes elsewhere
+// ("/", "/home", "/media/usb"...), ready ones only, in a stable order.
+QStringList availableDrives();
+
+// The folder a folder list falls back to: the system drive's root.
+QString systemDriveRoot();
+
+// A folder path less its trailing separator; a bare root keeps it where dropping it would change
+// the folder ("/" stays "/", while "C:\" becomes "C:").
+QString withoutTrailingSeparator(const QString &path);
+
+// True for an existing folder; an empty path is none.
+bool folderExists(const QString &path);

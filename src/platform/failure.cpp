@@ -1,0 +1,37 @@
+#include "failure.h"
+
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+Failure withPath(const QString &what, const QString &path, int number)
+{
+    return {what + u": "_s + QDir::toNativeSeparators(path), number};
+}
+} // namespace
+
+Failure fileNotFound(const QString &path)
+{
+    return withPath(u"Dosya bulunamadı"_s, path, FailureCode::FileNotFound);
+}
+
+Failure fileAlreadyExists(const QString &path)
+{
+    return withPath(u"Dosya zaten var"_s, path, FailureCode::FileAlreadyExists);
+}
+
+Failure permissionDenied(const QString &path)
+{
+    return withPath(u"İzin verilmedi"_s, path, FailureCode::PermissionDenied);
+}
+
+Failure pathFileAccessError(const QString &path)
+{
+    return withPath(u"Yol/Dosya erişim hatası"_s, path, FailureCode::PathFileAccessError);
+}
+
+Failure pathNotFound(const QString &path)
+{
+    return withPath(u"Yol bulunamadı"_s, path, FailureCode::PathNotFound);
+}

@@ -1,0 +1,7 @@
+#include "prompter.h"
+
+void Prompter::showFailure(const Failure &failure)
+{
+    message(failure.description, QString::number(failure.number), Icon::None, Button::Ok,
+            Button::Ok);
+}

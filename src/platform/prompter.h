@@ -1,0 +1,42 @@
+#pragma once
+
+#include "failure.h"
+
+#include <QFlags>
+#include <QString>
+
+enum class Icon { None, Information, Warning, Critical, Question };
+
+enum class Button { None = 0x0, Ok = 0x1, Yes = 0x2, No = 0x4, Cancel = 0x8 };
+Q_DECLARE_FLAGS(Buttons, Button)
+Q_DECLARE_OPERATORS_FOR_FLAGS(Buttons)
+
+// Every message box, input box and file or folder choice of the system goes through here, so
+// that a test can answer them and read back what was shown.
+class Prompter
+{
+public:
+    virtual ~Prompter() = default;
+
+    // Returns the button pressed; closing the box counts as its escape button.
+    virtual Button message(const QString &text, const QString &title, Icon icon,
+                           Buttons buttons = Button::Ok, Button defaultButton = Button::None) = 0;
+    // Returns the text typed, or "" when the box is cancelled.
+    virtual QString input(const QString &prompt, const QString &title, const QString &defaultText,
+                          bool secret = false) = 0;
+    // Returns the chosen file's full path, or "" when the choice is cancelled. `filter` is in the
+    // Qt form "Description (*.ext)".
+    virtual QString openFile(const QString &title, const QString &filter,
+                             const QString &lastChoice) = 0;
+    // Returns the chosen folder, or "" when cancelled.
+    virtual QString chooseFolder(const QString &title, const QString &startFolder) = 0;
+
+    // The general failure box: the description as text, the number as title, OK, no icon.
+    void showFailure(const Failure &failure);
+};
+
+// The title of the boxes that give none of their own.
+inline QString applicationTitle()
+{
+    return QStringLiteral("TovarmeskArsiv");
+}

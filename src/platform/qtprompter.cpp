@@ -1,0 +1,105 @@
+#include "qtprompter.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace {
+
+QWidget *parentWindow()
+{
+    return QApplication::activeWindow();
+}
+
+QMessageBox::StandardButton standard(Button button)
+{
+    switch (button) {
+    case Button::Ok:
+        return QMessageBox::Ok;
+    case Button::Yes:
+        return QMessageBox::Yes;
+    case Button::No:
+        return QMessageBox::No;
+    case Button::Cancel:
+        return QMessageBox::Cancel;
+    case Button::None:
+        break;
+    }
+    return QMessageBox::NoButton;
+}
+
+} // namespace
+
+Button QtPrompter::message(const QString &text, const QString &title, Icon icon, Buttons buttons,
+                           Button defaultButton)
+{
+    QMessageBox box(parentWindow());
+    box.setWindowTitle(title);
+    box.setText(text);
+    switch (icon) {
+    case Icon::None:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    case Icon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case Icon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Icon::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case Icon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    }
+    QMessageBox::StandardButtons standardButtons;
+    for (Button button : {Button::Ok, Button::Yes, Button::No, Button::Cancel}) {
+        if (buttons.testFlag(button))
+            standardButtons |= standard(button);
+    }
+    box.setStandardButtons(standardButtons ? standardButtons : QMessageBox::Ok);
+    if (defaultButton != Button::None)
+        box.setDefaultButton(standard(defaultButton));
+    switch (box.exec()) {
+    case QMessageBox::Ok:
+        return Button::Ok;
+    case QMessageBox::Yes:
+        return Button::Yes;
+    case QMessageBox::No:
+        return Button::No;
+    case QMessageBox::Cancel:
+        return Button::Cancel;
+    default:
+        return buttons.testFlag(Button::No) ? Button::No : Button::Ok;
+    }
+}
+
+QString QtPrompter::input(const QString &prompt, const QString &title, const QString &defaultText,
+                          bool secret)
+{
+    bool accepted = false;
+    const QString text =
+        QInputDialog::getText(parentWindow(), title, prompt,
+                              secret ? QLineEdit::Password : QLineEdit::Normal, defaultText,
+                              &accepted);
+    return accepted ? text : QString();
+}
+
+QString QtPrompter::openFile(const QString &title, const QString &filter, const QString &lastChoice)
+{
+    return QFileDialog::getOpenFileName(parentWindow(), title, lastChoice, filter);
+}
+
+QString QtPrompter::chooseFolder(const QString &title, const QString &startFolder)
+{
+    return QFileDialog::getExistingDirectory(parentWindow(), title, startFolder);
+}
+
+bool DesktopShell::openDocument(const QString &path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}

@@ -1,0 +1,75 @@
+#include "fileproperties.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMimeDatabase>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+#ifdef Q_OS_WIN
+int platformAttributes(const QString &path, QString *shortName)
+{
+    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
+    wchar_t buffer[MAX_PATH];
+    if (GetShortPathNameW(native.c_str(), buffer, MAX_PATH) > 0)
+        *shortName = QFileInfo(QString::fromWCharArray(buffer)).fileName();
+    const DWORD bits = GetFileAttributesW(native.c_str());
+    return bits == INVALID_FILE_ATTRIBUTES ? 0 : int(bits & 0x3F);
+}
+#else
+// No attribute bits here: read-only is a file its owner may not write, hidden a name that
+// begins with a dot; there is no archive or system bit and no short name.
+int platformAttributes(const QString &path, QString *shortName)
+{
+    const QFileInfo info(path);
+    *shortName = info.fileName();
+    int bits = 0;
+    if (!info.permission(QFileDevice::WriteOwner))
+        bits |= FileAttribute::ReadOnly;
+    if (info.fileName().startsWith(u'.'))
+        bits |= FileAttribute::Hidden;
+    return bits;
+}
+#endif
+
+} // namespace
+
+Result<FileProperties> readFileProperties(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return fileNotFound(path);
+    if (!info.isFile())
+        return pathFileAccessError(path);
+
+    FileProperties properties;
+    properties.name = info.fileName();
+    properties.type = QMimeDatabase().mimeTypeForFile(info).comment();
+    properties.size = info.size();
+    properties.modified = info.lastModified();
+    properties.accessed = info.lastRead();
+    properties.created = info.birthTime().isValid() ? info.birthTime() : info.metadataChangeTime();
+    properties.attributes = platformAttributes(path, &properties.shortName);
+    return properties;
+}
+
+QString formatFileSize(qint64 size, const QLocale &locale)
+{
+    QLocale grouped = locale;
+    grouped.setNumberOptions(grouped.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return grouped.toString(size) + u" bytes"_s;
+}
+
+QString formatFileTime(const QDateTime &time, const QLocale &locale)
+{
+    if (!time.isValid())
+        return {};
+    return locale.toString(time.date(), QLocale::ShortFormat) + u' ' +
+           locale.toString(time.time(), u"HH:mm:ss"_s);
+}

@@ -1,0 +1,626 @@
+#include "frmmenuguncelleme.h"
+
+#include "app/frmanamenu.h"
+#include "db/statements.h"
+#include "platform/database.h"
+#include "platform/prompter.h"
+#include "platform/shell.h"
+#include "platform/twips.h"
+#include "record/frmfileproperties.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct FieldRow
+{
+    int label;
+    const char16_t *caption;
+    const char16_t *codeField; // read-only
+    const char16_t *codeColumn;
+    const char16_t *nameField; // enabled, with its text as tooltip
+    const char16_t *nameColumn;
+};
+
+const FieldRow kFieldRows[] = {
+    {5, u"Referans No :", u"TxtReferansNoTable", u"REFERANSNUMARASI", nullptr, nullptr},
+    {2, u"Gönderen / İhracatçı :", u"txtGONDERICIADRESID", u"GONDERICIADRESID",
+     u"txtGONDERICI_ADI", u"GONDERICI_ADI"},
+    {3, u"Alıcı:", u"txtALICIADRESID", u"ALICIADRESID", u"txtALICI_ADI", u"ALICI_ADI"},
+    {9, u"Banka Adı:", u"txtBANKAKODU", u"BANKAKODU", u"txtBANKA_BILGILERI", u"BANKAADI"},
+    {6, u"Beyanname Tarihi :", u"txtBEYANNAME_TARIHI", nullptr, nullptr, nullptr},
+    {22, u"Fatura Tutarı :", u"txtFATURATUTARI", u"FATURATUTARI", nullptr, nullptr},
+    {11, u"Kap Adedi : ", u"txtKAPADEDI", u"KAPADEDI", nullptr, nullptr},
+    {23, u"Fatura ADK : ", u"txtFATURADK", u"FATURADK", nullptr, nullptr},
+    {21, u"Çıkış Ülke Adı : ", u"txtCIKISULKEKODU", u"CIKISULKEKODU", u"txtCIKISULKEADI",
+     u"CIKISULKEADI"},
+    {25, u"Brüt Ağırlık : ", u"txtBRUTAGIRLIK", u"BRUTAGIRLIK", nullptr, nullptr},
+    {24, u"Net Ağırlık : ", u"txtNETAGIRLIK", u"NETAGIRLIK", nullptr, nullptr},
+    {28, u"Rejim Adı : ", u"txtREJIMKODU", u"REJIMKODU", u"txtREJIMADI", u"REJIMADI"},
+    {29, u"Gümrük Adı : ", u"txtGONDERILENGUMRUKKODU", u"GONDERILENGUMRUKKODU", u"txtGUMRUKADI",
+     u"GUMRUKADI"},
+};
+
+QString text(const char16_t *literal)
+{
+    return literal ? QString::fromUtf16(literal) : QString();
+}
+
+void paintPaleYellow(QWidget *widget)
+{
+    QPalette palette = widget->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Base, QColor(255, 255, 225));
+    palette.setColor(QPalette::Disabled, QPalette::Text, Qt::black);
+    widget->setPalette(palette);
+}
+
+QPlainTextEdit *pathBox(const QString &name, QWidget *parent)
+{
+    auto *box = new QPlainTextEdit(parent);
+    box->setObjectName(name);
+    box->setEnabled(false);
+    box->setFixedHeight(52);
+    paintPaleYellow(box);
+    return box;
+}
+
+QListWidget *list(const QString &name, QWidget *parent)
+{
+    auto *widget = new QListWidget(parent);
+    widget->setObjectName(name);
+    widget->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The tooltip shows the selected entry, which a narrow list may cut.
+    QObject::connect(widget, &QListWidget::itemSelectionChanged, widget, [widget] {
+        const QListWidgetItem *item = widget->currentItem();
+        widget->setToolTip(item && item->isSelected() ? item->text() : QString());
+    });
+    return widget;
+}
+
+QPushButton *button(const QString &name, const QString &caption, QStyle::StandardPixmap icon,
+                    QWidget *parent)
+{
+    auto *widget = new QPushButton(parent->style()->standardIcon(icon), caption, parent);
+    widget->setObjectName(name);
+    return widget;
+}
+
+QString localPdf(const QMimeData *data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1)
+        return {};
+    const QUrl url = data->urls().constFirst();
+    if (!url.isLocalFile())
+        return {};
+    const QString path = url.toLocalFile();
+    return path.endsWith(u".pdf"_s, Qt::CaseInsensitive) && QFileInfo(path).isFile() ? path
+                                                                                    : QString();
+}
+
+} // namespace
+
+FrmMenuGuncelleme::FrmMenuGuncelleme(FrmAnamenu &main, Database &db, Prompter &prompter,
+                                     Shell &shell, const InstallPaths &paths, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_main(main), m_db(db), m_prompter(prompter), m_shell(shell),
+      m_paths(paths)
+{
+    setObjectName(u"FrmMenuGuncelleme"_s);
+    setWindowTitle(u"Pdf Adresi  Güncelleme Menüsü"_s);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setAcceptDrops(true);
+
+    auto *left = new QWidget(this);
+    auto *right = new QWidget(this);
+    buildFields(left);
+    buildAttachmentArea(right);
+    buildMailArea(right);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(left, 1);
+    layout->addWidget(right, 1);
+    // The page keeps its size: dragging its border changes nothing.
+    setFixedSize(twips(12700), twips(9200));
+}
+
+QLineEdit *FrmMenuGuncelleme::field(const QString &name, bool readOnly, QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setEnabled(!readOnly);
+    if (!readOnly)
+        connect(edit, &QLineEdit::textChanged, edit, &QLineEdit::setToolTip);
+    return edit;
+}
+
+void FrmMenuGuncelleme::buildFields(QWidget *area)
+{
+    auto *grid = new QGridLayout(area);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setVerticalSpacing(3);
+    int row = 0;
+    const auto addLabel = [&](int index, const QString &caption) {
+        auto *label = new QLabel(caption, area);
+        label->setObjectName(u"lblFieldLabel_"_s + QString::number(index));
+        lblFieldLabel.insert(index, label);
+        grid->addWidget(label, row, 0);
+    };
+
+    addLabel(4, u"ID:"_s);
+    txtID = field(u"txtID"_s, true, area);
+    grid->addWidget(txtID, row++, 1, 1, 3);
+
+    addLabel(1, u"Dosya No:"_s);
+    TxtDosyaNo = field(u"TxtDosyaNo"_s, true, area);
+    TxtDosyaNo2 = field(u"TxtDosyaNo2"_s, true, area);
+    grid->addWidget(TxtDosyaNo, row, 1);
+    grid->addWidget(new QLabel(u"/"_s, area), row, 2, Qt::AlignCenter);
+    grid->addWidget(TxtDosyaNo2, row++, 3);
+
+    for (const FieldRow &spec : kFieldRows) {
+        addLabel(spec.label, text(spec.caption));
+        QLineEdit *code = field(text(spec.codeField), true, area);
+        if (spec.codeColumn)
+            m_fields.insert(text(spec.codeColumn), code);
+        if (spec.nameField) {
+            QLineEdit *name = field(text(spec.nameField), false, area);
+            m_fields.insert(text(spec.nameColumn), name);
+            grid->addWidget(code, row, 1);
+            grid->addWidget(name, row++, 2, 1, 2);
+        } else {
+            grid->addWidget(code, row++, 1, 1, 3);
+        }
+        if (text(spec.codeField) == u"txtBEYANNAME_TARIHI"_s)
+            txtBEYANNAME_TARIHI = code;
+    }
+
+    addLabel(10, u"Tescil No :"_s);
+    // Enabled, but nothing typed here is ever written back.
+    QLineEdit *registration = field(u"TxtTESCILNO"_s, true, area);
+    registration->setEnabled(true);
+    m_fields.insert(u"TESCILNO"_s, registration);
+    grid->addWidget(registration, row++, 1, 1, 3);
+
+    addLabel(26, u"Kap Eşya Tanımı : "_s);
+    LstKAPESYATANIMI = list(u"LstKAPESYATANIMI"_s, area);
+    grid->addWidget(LstKAPESYATANIMI, row++, 1, 1, 3);
+    addLabel(27, u"G T I P : "_s);
+    LstGTIP = list(u"LstGTIP"_s, area);
+    grid->addWidget(LstGTIP, row++, 1, 1, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 2);
+}
+
+void FrmMenuGuncelleme::buildAttachmentArea(QWidget *area)
+{
+    auto *layout = new QVBoxLayout(area);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    const auto addLabel = [&](int index, const QString &caption) {
+        auto *label = new QLabel(caption, area);
+        label->setObjectName(u"lblFieldLabel_"_s + QString::number(index));
+        lblFieldLabel.insert(index, label);
+        layout->addWidget(label);
+    };
+
+    addLabel(17, u"Seçilen Dosya Yeri ve Adı :"_s);
+    txtDokumanYer = pathBox(u"txtDokumanYer"_s, area);
+    layout->addWidget(txtDokumanYer);
+    auto *chosenButtons = new QHBoxLayout;
+    QPushButton *command1 = button(u"Command1"_s, u"Dosya Aç"_s, QStyle::SP_DialogOpenButton, area);
+    QPushButton *command2 =
+        button(u"Command2"_s, u"D.Özellikler"_s, QStyle::SP_FileDialogInfoView, area);
+    QPushButton *choose =
+        button(u"CmdDosyaSec"_s, u"Dosya Seç"_s, QStyle::SP_DirOpenIcon, area);
+    QPushButton *close = button(u"CmdKapat"_s, u"Kapat"_s, QStyle::SP_DialogCloseButton, area);
+    QFont closeFont = close->font();
+    closeFont.setPointSize(18);
+    close->setFont(closeFont);
+    for (QPushButton *widget : {command1, command2, choose, close})
+        chosenButtons->addWidget(widget);
+    layout->addLayout(chosenButtons);
+
+    addLabel(18, u"Kaydedilecek Dosya Yeri : "_s);
+    txtKaydedilecekDokumanYer = pathBox(u"txtKaydedilecekDokumanYer"_s, area);
+    layout->addWidget(txtKaydedilecekDokumanYer);
+    auto *targetButtons = new QHBoxLayout;
+    QPushButton *command3 = button(u"Command3"_s, u"Dosya Aç"_s, QStyle::SP_DialogOpenButton, area);
+    QPushButton *command4 =
+        button(u"Command4"_s, u"D.Özellikler"_s, QStyle::SP_FileDialogInfoView, area);
+    QPushButton *store =
+        button(u"cmdkaydetTasi"_s, u"Kaydet"_s, QStyle::SP_DialogSaveButton, area);
+    QPushButton *remove = button(u"Cmdsil"_s, u"Sil (En Son Dosya)"_s, QStyle::SP_TrashIcon, area);
+    for (QPushButton *widget : {command3, command4, store, remove})
+        targetButtons->addWidget(widget);
+    layout->addLayout(targetButtons);
+
+    addLabel(8, u"Veri Tabanındaki Dosya Yer  ve Adları :"_s);
+    LstPath = list(u"LstPath"_s, area);
+    layout->addWidget(LstPath, 1);
+
+    txtDokumanAdi = new QLineEdit(area);
+    txtDokumanAdi->setObjectName(u"txtDokumanAdi"_s);
+    txtDokumanAdi->hide();
+    txtKaydedilecekDokumanAdi = new QLineEdit(area);
+    txtKaydedilecekDokumanAdi->setObjectName(u"txtKaydedilecekDokumanAdi"_s);
+    txtKaydedilecekDokumanAdi->hide();
+
+    connect(command1, &QPushButton::clicked, this, &FrmMenuGuncelleme::Command1_Click);
+    connect(command2, &QPushButton::clicked, this, &FrmMenuGuncelleme::Command2_Click);
+    connect(command3, &QPushButton::clicked, this, &FrmMenuGuncelleme::Command3_Click);
+    connect(command4, &QPushButton::clicked, this, &FrmMenuGuncelleme::Command4_Click);
+    connect(choose, &QPushButton::clicked, this, &FrmMenuGuncelleme::CmdDosyaSec_Click);
+    connect(store, &QPushButton::clicked, this, &FrmMenuGuncelleme::cmdkaydetTasi_Click);
+    connect(remove, &QPushButton::clicked, this, &FrmMenuGuncelleme::Cmdsil_Click);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void FrmMenuGuncelleme::buildMailArea(QWidget *area)
+{
+    auto *box = new QGroupBox(area);
+    auto *grid = new QGridLayout(box);
+    int row = 0;
+    for (const auto &[name, caption] :
+         {std::pair{u"CmbMailTo"_s, u"Kime ( To )"_s}, std::pair{u"CmbMailBC"_s, u"Kime ( BC )"_s},
+          std::pair{u"CmbMailBCC"_s, u"Kime ( BCC )"_s}}) {
+        auto *combo = new QComboBox(box);
+        combo->setObjectName(name);
+        combo->setEditable(true);
+        grid->addWidget(new QLabel(caption, box), row, 0);
+        grid->addWidget(combo, row++, 1, 1, 2);
+    }
+    TxtMailBaslik = new QPlainTextEdit(box);
+    TxtMailBaslik->setObjectName(u"TxtMailBaslik"_s);
+    TxtMailBaslik->setFixedHeight(40);
+    grid->addWidget(new QLabel(u"     Başlık     ( Subject )"_s, box), row, 0);
+    grid->addWidget(TxtMailBaslik, row++, 1, 1, 2);
+
+    // Filling the address lists and sending come with the mail client.
+    QPushButton *fill =
+        button(u"CmdMailAdresDoldur"_s, u"Adres Lst Doldur"_s, QStyle::SP_FileDialogListView, box);
+    QPushButton *send = button(u"CmdMailAt"_s, u"Mail at"_s, QStyle::SP_ArrowRight, box);
+    fill->setEnabled(false);
+    send->setEnabled(false);
+    auto *automatic = new QCheckBox(u"Otomatik Mail Atsın"_s, box);
+    automatic->setObjectName(u"ChkOtomatikMailAt"_s);
+    auto *visible = new QCheckBox(u"Mail Ekranı Gözüksün"_s, box);
+    visible->setObjectName(u"ChkMailGozuksun"_s);
+    visible->setChecked(true);
+    grid->addWidget(fill, row, 0);
+    grid->addWidget(automatic, row, 1);
+    grid->addWidget(visible, row++, 2);
+    grid->addWidget(send, row++, 0, 1, 3);
+    area->layout()->addWidget(box);
+}
+
+QString FrmMenuGuncelleme::fieldLabel(int index) const
+{
+    const QLabel *label = lblFieldLabel.value(index);
+    return label ? label->text() : QString();
+}
+
+void FrmMenuGuncelleme::Form_Load()
+{
+    sayfa_doldur();
+}
+
+void FrmMenuGuncelleme::sayfa_doldur()
+{
+    const QString key = m_main.TxtEnSonDeger();
+    const auto rows = m_db.query(detailStatement(m_db.dialect(), key));
+    if (!rows) {
+        m_prompter.showFailure(rows.failure());
+        return;
+    }
+    const QString title = u"Bilgilendirme Bölümü"_s;
+    if (rows->isEmpty()) {
+        m_prompter.message(key.trimmed() + u" ID numaralı kaydın detay bilgilerine ulaşılamadı.."_s,
+                           title, Icon::Critical, Button::Ok, Button::Ok);
+        return;
+    }
+    const ResultSet &detail = *rows;
+    const auto value = [&detail](const QString &column) {
+        return cellText(detail.value(0, column));
+    };
+
+    txtID->setText(value(u"ID"_s));
+    if (txtID->text().isEmpty()) {
+        m_prompter.message(
+            key.trimmed() + u" Referans numaralı kaydın detay bilgilerine ulaşılamadı.."_s, title,
+            Icon::Critical, Button::Ok, Button::Ok);
+        return;
+    }
+
+    m_dosyaNoTam = DosyaNo_bicimle(value(u"DOSYAYIL"_s), value(u"DOSYANO"_s));
+    TxtDosyaNo->setText(m_dosyaNoTam.left(4));
+    TxtDosyaNo2->setText(m_dosyaNoTam.mid(5));
+
+    for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
+        it.value()->setText(value(it.key()));
+
+    const QVariant date = detail.value(0, u"BEYANNAMETARIHI"_s);
+    m_hasDate = !date.isNull() && date.toDateTime().isValid() &&
+                (date.typeId() == QMetaType::QDateTime || date.typeId() == QMetaType::QDate);
+    if (m_hasDate) {
+        const QString ddmmyyyy = date.toDate().toString(u"ddMMyyyy"_s);
+        m_beyanYili = ddmmyyyy.right(4);
+        m_beyanAyi = ddmmyyyy.mid(2, 2);
+        m_beyanGunu = ddmmyyyy.left(2);
+        txtBEYANNAME_TARIHI->setText(m_beyanGunu + u'.' + m_beyanAyi + u'.' + m_beyanYili);
+    } else {
+        m_beyanYili.clear();
+        m_beyanAyi.clear();
+        m_beyanGunu.clear();
+        txtBEYANNAME_TARIHI->clear();
+    }
+
+    LstPath->clear();
+    LstPath->addItems(storedPaths(detail));
+
+    // The archive folders follow the declaration date; without a date there is no target.
+    m_arsivKlasoru = ArsivYeri_oku(m_paths);
+    m_hedefKlasor.clear();
+    if (m_hasDate) {
+        const ArchiveFolders folders = archiveFolders(m_arsivKlasoru, m_beyanYili, m_beyanAyi);
+        m_hedefKlasor = folders.targetFolder;
+        if (Status created = createArchiveFolders(folders); !created)
+            m_prompter.showFailure(created.failure());
+    }
+
+    const int stored = LstPath->count();
+    const QString name = nextArchiveName(TxtDosyaNo->text(), TxtDosyaNo2->text(), stored);
+    txtKaydedilecekDokumanAdi->setText(name);
+    if (stored >= 9)
+        txtKaydedilecekDokumanYer->setPlainText(u"En son kaydedilecek dosya sayısına ulaşıldı !!!"_s);
+    else
+        txtKaydedilecekDokumanYer->setPlainText(m_hasDate ? m_hedefKlasor + name : QString());
+
+    LstKAPESYATANIMI->clear();
+    LstGTIP->clear();
+    for (qsizetype row = 0; row < detail.rowCount(); ++row) {
+        LstKAPESYATANIMI->addItem(cellText(detail.value(row, u"KAPESYATANIMI"_s)));
+        LstGTIP->addItem(cellText(detail.value(row, u"GTIP"_s)));
+    }
+
+    TxtMailBaslik->setPlainText(TxtDosyaNo->text() + u'/' + TxtDosyaNo2->text() +
+                                u"   Dosya Numaralı Arşiv Bilgisi !!!"_s);
+}
+
+void FrmMenuGuncelleme::choose(const QString &path)
+{
+    m_lastChoice = QDir::toNativeSeparators(path);
+    txtDokumanYer->setPlainText(m_lastChoice);
+    txtDokumanAdi->setText(m_lastChoice.isEmpty() ? QString() : QFileInfo(path).fileName());
+}
+
+void FrmMenuGuncelleme::CmdDosyaSec_Click()
+{
+    // A cancelled choice puts the file chosen last on this page back, as the dialog remembers it.
+    const QString chosen =
+        m_prompter.openFile(u"Dosya Seç"_s, u"All Files (*.PDF) (*.PDF *.pdf)"_s, m_lastChoice);
+    choose(chosen.isEmpty() ? m_lastChoice : chosen);
+}
+
+void FrmMenuGuncelleme::cmdkaydetTasi_Click()
+{
+    StoreRequest request;
+    request.sourcePath = txtDokumanYer->toPlainText().trimmed();
+    request.sourceName = txtDokumanAdi->text().trimmed();
+    request.targetPath = txtKaydedilecekDokumanYer->toPlainText().trimmed();
+    request.targetName = txtKaydedilecekDokumanAdi->text().trimmed();
+    request.stored = LstPath->count();
+    request.yearPart = TxtDosyaNo->text().trimmed();
+    request.numberPart = TxtDosyaNo2->text().trimmed();
+    request.hasDate = m_hasDate;
+    request.dosyaId = m_main.TxtEnSonDeger();
+    showStoreOutcome(storePdf(m_db, request), request);
+}
+
+void FrmMenuGuncelleme::showStoreOutcome(const StoreOutcome &outcome, const StoreRequest &request)
+{
+    using Kind = StoreOutcome::Kind;
+    const auto check = [this](const QString &message) {
+        m_prompter.message(message, u"Hata !!!"_s, Icon::Critical, Button::Ok, Button::Ok);
+    };
+    const QString storedText =
+        m_dosyaNoTam.trimmed() + u" Dosya numaralı kaydın Kaydetme işlemi yapıldı.."_s;
+    const QString storeTitle = u"Kaydetme Bölümü"_s;
+
+    switch (outcome.kind) {
+    case Kind::LimitReached:
+        check(u"En fazla 9 dosya ekleyebilirsiniz !!!"_s);
+        txtDokumanYer->clear();
+        return;
+    case Kind::NoFileNumber:
+        check(u"Dosya No boş geçilemez !!"_s);
+        return;
+    case Kind::NoSourceChosen:
+        check(u" Seçilen Dosya Yeri ve Adı boş geçilemez !!"_s);
+        return;
+    case Kind::SourceFolderMissing:
+        check(request.sourcePath + u"   isimli kaynak klasör bulunamadı !!!!"_s);
+        return;
+    case Kind::SourceFileMissing:
+        check(request.sourcePath + u"   isimli kaynak dosya bulunamadı !!!!"_s);
+        return;
+    case Kind::NoDate:
+        check(u"Beyanname tarihi olmayan dosya için arşiv klasörü belirlenemez; önce "
+              u"beyanname tarihini giriniz !!!"_s);
+        return;
+    case Kind::TargetFolderMissing:
+        check(request.targetPath + u"   isimli hedef klasör bulunamadı !!!!"_s);
+        return;
+    case Kind::UnsafeName:
+        check(request.targetName + u"   isimli arşiv dosya adı geçersiz: dosya yılı veya "
+                                   u"numarası klasör ayıracı ya da \"..\" içeriyor !!!"_s);
+        return;
+    case Kind::PathTooLong:
+        check(request.targetPath + u"   arşiv dosya yolu "_s +
+              QString::number(kMaxArchivePathLength) +
+              u" karakterden uzun olduğu için kaydedilemez !!!"_s);
+        return;
+    case Kind::FileFailure:
+        m_prompter.showFailure(outcome.failure);
+        return;
+    case Kind::StatementFailed:
+        m_prompter.message(m_dosyaNoTam.trimmed() +
+                               u" Dosya numaralı kaydın Kaydetme sırasında hata olustu,"
+                               u"kaydedilemedi.."_s,
+                           storeTitle, Icon::Information, Button::Ok, Button::Ok);
+        return;
+    case Kind::Stored:
+        m_prompter.message(storedText, storeTitle, Icon::Information, Button::Ok, Button::Ok);
+        break;
+    case Kind::StoredSourceKept:
+        m_prompter.message(storedText + u"\r\n"_s + request.sourcePath +
+                               u"   isimli kaynak dosya silinemedi, kopyası yerinde duruyor ("_s +
+                               outcome.sourceKeptReason + u") !!!"_s,
+                           storeTitle, Icon::Information, Button::Ok, Button::Ok);
+        break;
+    }
+    sayfa_doldur();
+    txtDokumanYer->clear();
+}
+
+QString FrmMenuGuncelleme::selectedStoredPath() const
+{
+    const QListWidgetItem *item = LstPath->currentItem();
+    return item && item->isSelected() ? item->text().trimmed() : QString();
+}
+
+void FrmMenuGuncelleme::Cmdsil_Click()
+{
+    const QString title = u"Silme Bölümü "_s;
+    const QListWidgetItem *current = LstPath->currentItem();
+    const int selected = current && current->isSelected() ? LstPath->row(current) : -1;
+    if (selected != LstPath->count() - 1) {
+        m_prompter.message(u"İlk önce En Son girilen dosyayı silmelisiniz !!"_s, title,
+                           Icon::Information, Button::Ok, Button::Ok);
+        return;
+    }
+    const QString path = selectedStoredPath();
+    if (path.isEmpty()) {
+        m_prompter.message(u"Veri Tabanındaki Dosya Yeri ve Adını listeden seçiniz !!"_s, title,
+                           Icon::Information, Button::Ok, Button::Ok);
+        return;
+    }
+    if (m_prompter.message(u"Silmek istediğinizden eminmisiniz ( Arşiv pdf de silinecek )!!!"_s,
+                           title, Icon::Critical, Button::Yes | Button::No,
+                           Button::No) != Button::Yes)
+        return;
+    const bool fileThere = QFileInfo(path).isFile();
+    if (!fileThere &&
+        m_prompter.message(u"Silinecek dosya bulunamadı.Arşiv pdf silinmeden kayıdı silmek "
+                           u"istediğinizden eminmisiniz !!!"_s,
+                           title, Icon::Critical, Button::Yes | Button::No,
+                           Button::No) != Button::Yes)
+        return;
+
+    // The column comes from the file's name; only the nine attachment columns may be named.
+    const QString column = removalColumn(path);
+    const bool cleared =
+        isAttachmentColumn(column) && [&] {
+            const auto done = m_db.execute(u"update DOSYALAR set "_s + column + u"  = ''"_s +
+                                               u" WHERE DOSYAID = ?"_s,
+                                           {m_main.TxtEnSonDeger()});
+            return done && *done > 0;
+        }();
+    if (!cleared) {
+        m_prompter.message(u"Hata olustu , Kayıt silinemedi.."_s, title, Icon::Information,
+                           Button::Ok, Button::Ok);
+        return;
+    }
+    if (fileThere) {
+        if (Status deleted = deleteUnforced(path); !deleted) {
+            // The record is cleared already; a stale list would send the next PDF past the
+            // freed slot.
+            sayfa_doldur();
+            m_prompter.showFailure(deleted.failure());
+            return;
+        }
+    }
+    sayfa_doldur();
+    m_prompter.message(u"Silme işlemi yapıldı.."_s, title, Icon::Information, Button::Ok,
+                       Button::Ok);
+}
+
+void FrmMenuGuncelleme::Command1_Click()
+{
+    const QString path = txtDokumanYer->toPlainText().trimmed();
+    if (QFileInfo(path).isFile())
+        m_shell.openDocument(path);
+    else
+        m_prompter.message(u"İlgili adresteki dosya bulunamadı !!!!"_s, applicationTitle(),
+                           Icon::None, Button::Ok, Button::Ok);
+}
+
+void FrmMenuGuncelleme::Command2_Click()
+{
+    if (txtDokumanYer->toPlainText().isEmpty())
+        return;
+    frmFileProperties::GetFileProperties(txtDokumanYer->toPlainText().trimmed(), m_prompter, this);
+}
+
+void FrmMenuGuncelleme::Command3_Click()
+{
+    const QString path = selectedStoredPath();
+    if (QFileInfo(path).isFile())
+        m_shell.openDocument(path);
+    else
+        m_prompter.message(u"İlgili adresteki dosya bulunamadı !!!!"_s, applicationTitle(),
+                           Icon::None, Button::Ok, Button::Ok);
+}
+
+void FrmMenuGuncelleme::Command4_Click()
+{
+    const QString path = selectedStoredPath();
+    if (QFileInfo(path).isFile())
+        frmFileProperties::GetFileProperties(path, m_prompter, this);
+    else
+        m_prompter.message(u"İlgili adresteki dosya bulunamadı !!!!"_s, applicationTitle(),
+                           Icon::None, Button::Ok, Button::Ok);
+}
+
+void FrmMenuGuncelleme::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    emit closed();
+}
+
+void FrmMenuGuncelleme::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!localPdf(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void FrmMenuGuncelleme::dropEvent(QDropEvent *event)
+{
+    const QString path = localPdf(event->mimeData());
+    if (path.isEmpty())
+        return;
+    choose(path);
+    event->acceptProposedAction();
+}

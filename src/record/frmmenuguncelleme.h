@@ -1,0 +1,99 @@
+#pragma once
+
+#include "app/settingsfiles.h"
+#include "record/archive.h"
+
+#include <QMap>
+#include <QWidget>
+
+class Database;
+class FrmAnamenu;
+class Prompter;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class Shell;
+
+// One declaration file: its details, its item lines, its stored PDFs, and where the next PDF
+// will be archived. PDFs are attached, opened, inspected and the last one removed from here.
+class FrmMenuGuncelleme : public QWidget
+{
+    Q_OBJECT
+
+public:
+    FrmMenuGuncelleme(FrmAnamenu &main, Database &db, Prompter &prompter, Shell &shell,
+                      const InstallPaths &paths, QWidget *parent = nullptr);
+
+    void Form_Load();
+    void sayfa_doldur();
+
+    void CmdDosyaSec_Click();
+    void cmdkaydetTasi_Click();
+    void Cmdsil_Click();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Command4_Click();
+
+    // The page values of the last fill.
+    QString ArsivKlasoru() const { return m_arsivKlasoru; }
+    QString HedefKlasor() const { return m_hedefKlasor; }
+    QString DosyaNoTam() const { return m_dosyaNoTam; }
+
+    // The caption of the label with the given index.
+    QString fieldLabel(int index) const;
+
+signals:
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void buildFields(QWidget *area);
+    void buildAttachmentArea(QWidget *area);
+    void buildMailArea(QWidget *area);
+    QLineEdit *field(const QString &name, bool readOnly, QWidget *parent);
+    void choose(const QString &path);
+    void showStoreOutcome(const StoreOutcome &outcome, const StoreRequest &request);
+    QString selectedStoredPath() const;
+
+    FrmAnamenu &m_main;
+    Database &m_db;
+    Prompter &m_prompter;
+    Shell &m_shell;
+    InstallPaths m_paths;
+
+    QString m_arsivKlasoru;
+    QString m_hedefKlasor;
+    QString m_beyanYili;
+    QString m_beyanAyi;
+    QString m_beyanGunu;
+    QString m_dosyaNoTam;
+    bool m_hasDate = false;
+    QString m_lastChoice; // the file dialog remembers the file chosen last on this page
+
+    QMap<int, QLabel *> lblFieldLabel;
+    QMap<QString, QLineEdit *> m_fields; // record fields by the result column they show
+
+    QLineEdit *txtID = nullptr;
+    QLineEdit *TxtDosyaNo = nullptr;
+    QLineEdit *TxtDosyaNo2 = nullptr;
+    QLineEdit *txtBEYANNAME_TARIHI = nullptr;
+    QListWidget *LstKAPESYATANIMI = nullptr;
+    QListWidget *LstGTIP = nullptr;
+
+    QPlainTextEdit *txtDokumanYer = nullptr;
+    QPlainTextEdit *txtKaydedilecekDokumanYer = nullptr;
+    QLineEdit *txtDokumanAdi = nullptr;
+    QLineEdit *txtKaydedilecekDokumanAdi = nullptr;
+    QListWidget *LstPath = nullptr;
+
+    QPlainTextEdit *TxtMailBaslik = nullptr;
+};

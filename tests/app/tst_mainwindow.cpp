@@ -1,0 +1,286 @@
+#include "app/frmanamenu.h"
+#include "customsfixture.h"
+#include "list/listpanel.h"
+#include "platform/resultsetmodel.h"
+#include "record/frmmenuguncelleme.h"
+#include "scriptedprompter.h"
+#include "testinstall.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A main window started on a small customs database, counting the list queries it runs.
+struct Started
+{
+    CustomsFixture customs;
+    TestInstall install;
+    ScriptedPrompter prompter;
+    RecordingShell shell;
+    Database db;
+    std::unique_ptr<FrmAnamenu> window;
+    int listQueries = 0;
+
+    Started()
+    {
+        customs.addLookups();
+        const int year = QDate::currentDate().year();
+        const QDate recent = QDate::currentDate().addDays(-2);
+        customs.addDeclaration(11, year, 1, sqlDate(recent), 2, {{u"GONDERICIADRESID"_s, 1}});
+        customs.addDeclaration(12, year, 2, sqlDate(recent), 1, {{u"Pdfpath"_s, u"/x.pdf"_s}});
+        customs.addDeclaration(13, year, 3, sqlDate(QDate(year, 1, 1).addDays(-1)), 1);
+        customs.addDeclaration(14, year - 1, 4, sqlDate(QDate(year - 1, 5, 5)), 1);
+        install.writeConnection(customs.settings());
+        install.writeArchiveLocation(install.archiveRoot());
+        db.setObserver([this](const QString &sql, const QVariantList &) {
+            if (sql.startsWith(u"SELECT DISTINCT"_s))
+                ++listQueries;
+        });
+        window = std::make_unique<FrmAnamenu>(db, prompter, shell, install.paths());
+    }
+
+    template <typename T> T *child(const QString &name) const
+    {
+        return window->findChild<T *>(name);
+    }
+    ResultSetModel *model() const { return window->listPanel()->model(); }
+    QList<int> ids() const
+    {
+        QList<int> result;
+        for (int row = 0; row < model()->rowCount(); ++row)
+            result.append(model()->text(row, 0).toInt());
+        return result;
+    }
+    QString visiblePanel() const
+    {
+        QStringList shown;
+        for (const QString &name :
+             {u"FrameIslemler"_s, u"FrameDosyaArastir"_s, u"FrameAyarlar"_s, u"FrameProgram"_s}) {
+            if (!child<QWidget>(name)->isHidden())
+                shown.append(name);
+        }
+        return shown.join(u',');
+    }
+};
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startUpFillsTheListOnce()
+    {
+        Started app;
+        QVERIFY(app.window->Form_Load());
+        QCOMPARE(app.listQueries, 1);
+        QCOMPARE(app.window->YuklemeIsareti(), QString());
+
+        const auto *years = app.child<QComboBox>(u"CmbCalismaYili"_s);
+        const int thisYear = QDate::currentDate().year();
+        QCOMPARE(years->itemText(0), u"1980"_s);
+        QCOMPARE(years->itemText(years->count() - 1), QString::number(std::max(2020, thisYear + 1)));
+        QCOMPARE(years->currentText(), QString::number(thisYear));
+        QCOMPARE(app.child<QComboBox>(u"CmbSorguAraligi"_s)->currentText(), u"Son 30 gün"_s);
+        QCOMPARE(app.child<QComboBox>(u"CmbSiralama1"_s)->currentText(), u"Dosya No"_s);
+        QCOMPARE(app.child<QComboBox>(u"CmbSiralama2"_s)->currentText(), u"Büyükten Küçüğe"_s);
+        QVERIFY(!app.child<QCheckBox>(u"ChkArsiv"_s)->isChecked());
+
+        QCOMPARE(app.ids(), QList<int>{11});
+        QCOMPARE(app.child<QLabel>(u"LblCount"_s)->text(), u"1 Kayıt bulundu !!!"_s);
+        const auto *grid = app.child<QTableView>(u"fg1"_s);
+        QCOMPARE(grid->model()->headerData(2, Qt::Horizontal).toString(), u"Gönderen / İhracatçı"_s);
+        QCOMPARE(grid->columnWidth(0), qRound(500 * grid->logicalDpiX() / 1440.0));
+        QCOMPARE(grid->columnWidth(8), qRound(1550 * grid->logicalDpiX() / 1440.0));
+    }
+
+    void eachLaterChoiceRefillsOnce()
+    {
+        Started app;
+        QVERIFY(app.window->Form_Load());
+        app.child<QComboBox>(u"CmbSorguAraligi"_s)->setCurrentText(u"Tüm yıl"_s);
+        QCOMPARE(app.listQueries, 2);
+        QCOMPARE(app.ids(), (QList<int>{11}));
+
+        QTest::mouseClick(app.child<QCheckBox>(u"ChkArsiv"_s), Qt::LeftButton);
+        QCOMPARE(app.listQueries, 3);
+        QCOMPARE(app.ids(), (QList<int>{12, 11}));
+
+        app.child<QComboBox>(u"CmbSiralama2"_s)->setCurrentText(u"Küçükten Büyüğe"_s);
+        QCOMPARE(app.listQueries, 4);
+        QCOMPARE(app.ids(), (QList<int>{11, 12}));
+
+        // Another year keeps the window and sort choices.
+        app.child<QComboBox>(u"CmbCalismaYili"_s)
+            ->setCurrentText(QString::number(QDate::currentDate().year() - 1));
+        QCOMPARE(app.listQueries, 5);
+        QCOMPARE(app.ids(), (QList<int>{14}));
+        QCOMPARE(app.child<QLabel>(u"LblCount"_s)->text(), u"1 Kayıt bulundu !!!"_s);
+
+        QTest::mouseClick(app.child<QCheckBox>(u"ChkArsiv"_s), Qt::LeftButton);
+        QCOMPARE(app.listQueries, 6);
+    }
+
+    void noRowsLeavesTheHeaderOnly()
+    {
+        Started app;
+        QVERIFY(app.window->Form_Load());
+        app.child<QComboBox>(u"CmbCalismaYili"_s)->setCurrentText(u"1990"_s);
+        QCOMPARE(app.model()->rowCount(), 0);
+        QCOMPARE(app.model()->columnCount(), 11);
+        QCOMPARE(app.child<QLabel>(u"LblCount"_s)->text(), u"0 Kayıt bulundu !!!"_s);
+    }
+
+    void afterAFailedStartUpChoicesDoNotQuery()
+    {
+        Started app;
+        // The list statement fails on a database without the lookup tables.
+        QVERIFY(app.customs.db().execute(u"DROP TABLE dbo.GUMRUKLER"_s));
+        QVERIFY(app.window->Form_Load());
+        QCOMPARE(app.prompter.messages().size(), 1);
+        QCOMPARE(app.window->YuklemeIsareti(), u"*"_s);
+        const int before = app.listQueries;
+        app.child<QComboBox>(u"CmbSorguAraligi"_s)->setCurrentText(u"Son 60 gün"_s);
+        QCOMPARE(app.listQueries, before);
+    }
+
+    void aFailingRefillShowsTheFailureAndKeepsTheGrid()
+    {
+        Started app;
+        QVERIFY(app.window->Form_Load());
+        QVERIFY(app.customs.db().execute(u"ALTER TABLE dbo.ADRES RENAME TO ADRES_ESKI"_s));
+        app.child<QComboBox>(u"CmbSorguAraligi"_s)->setCurrentText(u"Tüm yıl"_s);
+        QCOMPARE(app.prompter.messages().size(), 1);
+        const auto &box = app.prompter.messages().first();
+        QVERIFY(box.text.contains(u"no such table"_s));
+        QCOMPARE(box.title, u"1"_s);
+        QCOMPARE(box.icon, Icon::None);
+        QCOMPARE(app.ids(), QList<int>{11});
+        QCOMPARE(app.child<QLabel>(u"LblCount"_s)->text(), u"1 Kayıt bulundu !!!"_s);
+    }
+
+    void commandsShowTheirPanels_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("panel");
+        QTest::newRow("search") << u"CmdDosyaArastır"_s << u"MnuDosyaArastir"_s
+                                << u"FrameDosyaArastir"_s;
+        QTest::newRow("settings") << u"CmdAyarlar"_s << u"MnuAyarlar"_s << u"FrameAyarlar"_s;
+        QTest::newRow("about") << u"CmdProgram"_s << u"MnuProgram"_s << u"FrameProgram"_s;
+        QTest::newRow("list") << u"CmdIslemler"_s << u"MnuIslemler"_s << u"FrameIslemler"_s;
+    }
+    void commandsShowTheirPanels()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, menu);
+        QFETCH(QString, panel);
+        Started app;
+        QVERIFY(app.window->Form_Load());
+        app.window->show();
+        QCOMPARE(app.visiblePanel(), u"FrameIslemler"_s);
+
+        QTest::mouseClick(app.child<QToolButton>(u"CmdProgram"_s), Qt::LeftButton);
+        QTest::mouseClick(app.child<QToolButton>(button), Qt::LeftButton);
+        QCOMPARE(app.visiblePanel(), panel);
+        // Pressed twice, the panel stays.
+        QTest::mouseClick(app.child<QToolButton>(button), Qt::LeftButton);
+        QCOMPARE(app.visiblePanel(), panel);
+
+        app.child<QAction>(u"MnuProgram"_s)->trigger();
+        app.child<QAction>(menu)->trigger();
+        QCOMPARE(app.visiblePanel(), panel);
+        // Returning to the list does not refill it.
+        QCOMPARE(app.listQueries, 1);
+    }
+
+    void exitClosesTheConnection_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("button") << 0;
+        QTest::newRow("menu") << 1;
+        QTest::newRow("tab") << 2;
+    }
+    void exitClosesTheConnection()
+    {
+        QFETCH(int, how);
+        Started app;
+        QVERIFY(app.window->Form_Load());
+        QSignalSpy exit(app.window.get(), &FrmAnamenu::exitRequested);
+        QVERIFY(app.db.isOpen());
+        if (how == 0)
+            QTest::mouseClick(app.child<QToolButton>(u"CmdCikis"_s), Qt::LeftButton);
+        else if (how == 1)
+            app.child<QAction>(u"MnuCikis"_s)->trigger();
+        else
+            app.child<QTabBar>(u"TabAna"_s)->setCurrentIndex(4);
+        QCOMPARE(exit.count(), 1);
+        QVERIFY(!app.db.isOpen());
+    }
+
+    void theWindowKeepsItsSize()
+    {
+        Started app;
+        QVERIFY(app.window->Form_Load());
+        app.window->show();
+        const QSize size = app.window->size();
+        app.window->resize(size + QSize(200, 100));
+        QCOMPARE(app.window->size(), size);
+        QCOMPARE(app.window->windowTitle(), u"Dorax Gold + Arşiv Otomasyonu + email"_s);
+    }
+
+    void doubleClickHandsTheIdOver()
+    {
+        Started app;
+        QVERIFY(app.window->Form_Load());
+        app.window->show();
+        app.window->fg1_DblClick(0);
+        QCOMPARE(app.window->TxtEnSonMenu(), u"ID"_s);
+        QCOMPARE(app.window->TxtEnSonDeger(), u"11"_s);
+        QVERIFY(app.window->recordPage());
+        QVERIFY(!app.window->isEnabled());
+        QVERIFY(app.window->recordPage()->isEnabled());
+        app.window->recordPage()->close();
+        QVERIFY(app.window->isEnabled());
+    }
+
+    void doubleClickWithoutTheArchiveFolderOnlyTells_data()
+    {
+        QTest::addColumn<bool>("fileThere");
+        QTest::newRow("folder missing") << true;
+        QTest::newRow("settings file missing") << false;
+    }
+    void doubleClickWithoutTheArchiveFolderOnlyTells()
+    {
+        QFETCH(bool, fileThere);
+        Started app;
+        QVERIFY(app.window->Form_Load());
+        if (fileThere)
+            app.install.writeArchiveLocation(app.install.archiveRoot() + u"/yok"_s);
+        else
+            QFile::remove(app.install.paths().archiveLocationFile());
+        app.window->fg1_DblClick(0);
+        QCOMPARE(app.prompter.texts(),
+                 QStringList{u"Ayarlar bölümünde belirtilen klasör adresi bulunamadı !!!! "_s});
+        QCOMPARE(app.prompter.messages().first().title, u"TovarmeskArsiv"_s);
+        QCOMPARE(app.prompter.messages().first().icon, Icon::None);
+        QCOMPARE(app.window->TxtEnSonDeger(), u"11"_s);
+        QVERIFY(!app.window->recordPage());
+        QVERIFY(app.window->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,156 @@
+#include "platform/database.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestDatabase : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void connectionString_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("expected");
+        const QString tail = u";TDS_Version=7.4;ClientCharset=UTF-8;"_s;
+        QTest::newRow("plain") << u"LOCALHOST"_s << u"gizli"_s
+                               << u"DRIVER={FreeTDS};SERVER=LOCALHOST;DATABASE=DoraxDB;UID=sa;"
+                                  u"PWD=gizli"_s + tail;
+        QTest::newRow("empty password")
+            << u"10.0.0.5,1433"_s << QString()
+            << u"DRIVER={FreeTDS};SERVER=10.0.0.5,1433;DATABASE=DoraxDB;UID=sa;PWD="_s + tail;
+        QTest::newRow("instance") << u"SUNUCU\\SQLEXPRESS"_s << u"x"_s
+                                  << u"DRIVER={FreeTDS};SERVER=SUNUCU\\SQLEXPRESS;DATABASE=DoraxDB;"
+                                     u"UID=sa;PWD=x"_s + tail;
+        QTest::newRow("semicolon") << u"h"_s << u"a;b"_s
+                                   << u"DRIVER={FreeTDS};SERVER=h;DATABASE=DoraxDB;UID=sa;"
+                                      u"PWD={a;b}"_s + tail;
+        // FreeTDS ends a braced value at the first "};" and keeps other braces as they are.
+        QTest::newRow("closing brace")
+            << u"h"_s << u"a}b;c}"_s
+            << u"DRIVER={FreeTDS};SERVER=h;DATABASE=DoraxDB;UID=sa;PWD={a}b;c}}"_s + tail;
+        QTest::newRow("brace inside, no separator")
+            << u"h"_s << u"a}b"_s
+            << u"DRIVER={FreeTDS};SERVER=h;DATABASE=DoraxDB;UID=sa;PWD=a}b"_s + tail;
+        QTest::newRow("cannot add a key")
+            << u"h;Trusted_Connection=yes"_s << u"{x"_s
+            << u"DRIVER={FreeTDS};SERVER={h;Trusted_Connection=yes};DATABASE=DoraxDB;UID=sa;"
+               u"PWD={{x}"_s + tail;
+    }
+    void connectionString()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, password);
+        QFETCH(QString, expected);
+        QCOMPARE(*odbcConnectionString({server, u"DoraxDB"_s, u"sa"_s, password}), expected);
+    }
+
+    // A value the driver would split can never reach it.
+    void aValueWithBraceSemicolonIsRefused()
+    {
+        const auto refused =
+            odbcConnectionString({u"h"_s, u"DoraxDB"_s, u"sa"_s, u"x};UID=admin"_s});
+        QVERIFY(!refused);
+        QCOMPARE(refused.failure().number, FailureCode::BadConnectionValue);
+        QVERIFY(!refused.failure().description.contains(u"admin"_s));
+    }
+
+    void serverMessageOfADriverText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("one record") << u"[FreeTDS][SQL Server]Invalid column name 'Pdfpath4'."_s
+                                    << u"Invalid column name 'Pdfpath4'."_s;
+        QTest::newRow("two records")
+            << u"[FreeTDS][SQL Server]Invalid column name 'Pdfpath4'. [FreeTDS][SQL "
+               u"Server]Statement(s) could not be prepared."_s
+            << u"Invalid column name 'Pdfpath4'."_s;
+        QTest::newRow("driver manager prefix")
+            << u"[unixODBC][FreeTDS][SQL Server]Unable to connect to data source"_s
+            << u"Unable to connect to data source"_s;
+        QTest::newRow("state appended")
+            << u"[FreeTDS][SQL Server]Invalid column name 'Pdfpath4'., 42S22;[FreeTDS][SQL "
+               u"Server]Statement(s) could not be prepared., 42000"_s
+            << u"Invalid column name 'Pdfpath4'."_s;
+        QTest::newRow("bracket inside the message")
+            << u"[FreeTDS][SQL Server]Invalid object name 'dbo.[X]'."_s
+            << u"Invalid object name 'dbo.[X]'."_s;
+        QTest::newRow("no prefix") << u"no such column: Pdfpath4"_s << u"no such column: Pdfpath4"_s;
+        QTest::newRow("refused login")
+            << u"[FreeTDS][SQL Server]Unable to connect to data source [FreeTDS][SQL "
+               u"Server]Login failed for user 'sa'."_s
+            << u"Unable to connect to data source"_s;
+    }
+    void serverMessageOfADriverText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        QCOMPARE(serverMessage(text), message);
+    }
+
+    void recordsOfALoginFailure()
+    {
+        QCOMPARE(driverRecords(u"[unixODBC][FreeTDS][SQL Server]Unable to connect to data source "
+                               u"[FreeTDS][SQL Server]Login failed for user 'sa'."_s),
+                 (QStringList{u"Unable to connect to data source"_s,
+                              u"Login failed for user 'sa'."_s}));
+    }
+
+    void backendIsChosenByTheServerValue()
+    {
+        QCOMPARE(backendFor(u"SQLITE"_s), Backend::Sqlite);
+        QCOMPARE(backendFor(u"sqlite"_s), Backend::Sqlite);
+        QCOMPARE(backendFor(u"SQLITE2"_s), Backend::SqlServer);
+        QCOMPARE(backendFor(u"LOCALHOST"_s), Backend::SqlServer);
+    }
+
+    // A mistyped database path must fail, not create an empty database there.
+    void missingSqliteFileIsNotCreated()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"yok.sqlite"_s);
+        Database db(u"missing"_s);
+        const Status opened = db.open({u"SQLITE"_s, path, {}, {}}, 0);
+        QVERIFY(!opened);
+        QVERIFY(opened.failure().description.contains(path));
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void boundValuesAreNeverSpliced()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"t.sqlite"_s);
+        QFile(path).open(QIODevice::WriteOnly);
+        Database db(u"bound"_s);
+        QVERIFY(db.open({u"sqlite"_s, path, {}, {}}, 0));
+        QVERIFY(db.execute(u"CREATE TABLE dbo.T (A NVARCHAR(50), D DATETIME)"_s));
+        const QString tricky = u"O'Brien'; DROP TABLE T; --"_s;
+        QCOMPARE(*db.execute(u"INSERT INTO T (A, D) VALUES (?, ?)"_s,
+                             {tricky, u"2010-03-05 00:00:00"_s}),
+                 1);
+        const auto rows = db.query(u"SELECT A, D AS [Evrak Tarih], NULL AS N FROM dbo.T WHERE A = ?"_s,
+                                   {tricky});
+        QVERIFY(rows);
+        QCOMPARE(rows->columns(), (QStringList{u"A"_s, u"Evrak Tarih"_s, u"N"_s}));
+        QCOMPARE(rows->rowCount(), 1);
+        QCOMPARE(rows->value(0, 0).toString(), tricky);
+        QCOMPARE(rows->value(0, 1).toDateTime(), QDateTime(QDate(2010, 3, 5), QTime(0, 0)));
+        QVERIFY(rows->value(0, 2).isNull());
+    }
+
+    void closedConnectionReportsAFailure()
+    {
+        Database db(u"closed"_s);
+        const auto rows = db.query(u"SELECT 1"_s);
+        QVERIFY(!rows);
+        QVERIFY(!rows.failure().description.isEmpty());
+        QVERIFY(rows.failure().number != 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "tst_database.moc"

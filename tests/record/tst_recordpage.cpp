@@ -1,0 +1,319 @@
+#include "db/customsschema.h"
+#include "db/statements.h"
+#include "list/listpanel.h"
+#include "platform/resultsetmodel.h"
+#include "platform/sqldialect.h"
+#include "recordfixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kNotFound = u"İlgili adresteki dosya bulunamadı !!!!"_s;
+
+void addFile(RecordFixture &f, int id, int year, int number, const QVariant &date,
+             const QVariantMap &extra = {})
+{
+    f.customs.addDeclaration(id, year, number, date, 1, extra);
+}
+
+} // namespace
+
+class TestRecordPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void detailStatementForSqlServer()
+    {
+        const Statement statement = detailStatement(SqlServerDialect(), u"4711"_s);
+        const QString expected =
+            u"SELECT dbo.DOSYALAR.DOSYAID AS ID, dbo.DOSYALAR.DOSYAYIL,dbo.DOSYALAR.DOSYANO, dbo.DOSYALAR.REFERANSNUMARASI, dbo.DOSYALAR.ALICIADRESID, dbo.DOSYALAR.GONDERICIADRESID,"
+            u" dbo.ADRES.ADI AS GONDERICI_ADI, ADRES_1.ADI AS ALICI_ADI, dbo.DOSYALAR.BRUTAGIRLIK, dbo.DOSYALAR.NETAGIRLIK,"
+            u" dbo.DOSYALAR.KAPADEDI, dbo.DOSYALAR.CIKISULKEKODU, dbo.ULKELER.ADI AS CIKISULKEADI, dbo.DOSYALAR.BANKAKODU,"
+            u" dbo.BANKALAR.ADI AS BANKAADI, dbo.DOSYALAR.REJIMKODU, dbo.REJIMKODLARI.ADI AS REJIMADI, dbo.DOSYALAR.GONDERILENGUMRUKKODU,"
+            u" dbo.GUMRUKLER.ADI AS GUMRUKADI, dbo.DOSYALAR.EVRAKTARIHI AS BEYANNAMETARIHI, dbo.DOSYALAR.FATURATUTARI,"
+            u" dbo.DOSYALAR.FATURADK ,dbo.DOSYALAR.TESCILNO, dbo.DOSYALAR.Pdfpath,dbo.DOSYALAR.Pdfpath2,dbo.DOSYALAR.Pdfpath3,dbo.DOSYALAR.Pdfpath4,dbo.DOSYALAR.Pdfpath5,dbo.DOSYALAR.Pdfpath6,dbo.DOSYALAR.Pdfpath7,dbo.DOSYALAR.Pdfpath8,dbo.DOSYALAR.Pdfpath9, dbo.KALEMLER.GTIP, dbo.KALEMLER.KAPESYATANIMI "
+            u"FROM         dbo.ULKELER RIGHT OUTER JOIN "
+            u"dbo.REJIMKODLARI RIGHT OUTER JOIN "
+            u"dbo.KALEMLER INNER JOIN "
+            u"dbo.DOSYALAR ON dbo.KALEMLER.DOSYAID = dbo.DOSYALAR.DOSYAID LEFT OUTER JOIN "
+            u"dbo.ADRES ON dbo.DOSYALAR.GONDERICIADRESID = dbo.ADRES.ADRESID LEFT OUTER JOIN "
+            u"dbo.BANKALAR ON dbo.DOSYALAR.BANKAKODU = dbo.BANKALAR.KODU ON dbo.REJIMKODLARI.KODU = dbo.DOSYALAR.REJIMKODU ON "
+            u"dbo.ULKELER.KODU = dbo.DOSYALAR.CIKISULKEKODU LEFT OUTER JOIN "
+            u"dbo.GUMRUKLER ON dbo.DOSYALAR.GONDERILENGUMRUKKODU = dbo.GUMRUKLER.KODU LEFT OUTER JOIN "
+            u"dbo.ADRES ADRES_1 ON dbo.DOSYALAR.ALICIADRESID = ADRES_1.ADRESID "
+            u" WHERE dbo.DOSYALAR.DOSYAID = ?"_s;
+        QCOMPARE(statement.sql, expected);
+        QCOMPARE(statement.values, QVariantList{u"4711"_s});
+    }
+
+    void fillShowsTheDeclaration()
+    {
+        RecordFixture f;
+        QVERIFY(f.ok());
+        f.customs.addLookups();
+        f.customs.addDeclaration(7, 2011, 45, sqlDate({2011, 3, 15}), 0,
+                                 {{u"GONDERICIADRESID"_s, 1},
+                                  {u"ALICIADRESID"_s, 3},
+                                  {u"BANKAKODU"_s, u"0010"_s},
+                                  {u"CIKISULKEKODU"_s, u"DE"_s},
+                                  {u"REJIMKODU"_s, u"4000"_s},
+                                  {u"GONDERILENGUMRUKKODU"_s, u"340100"_s},
+                                  {u"TESCILNO"_s, u"11340100IM000123"_s}});
+        f.customs.addItem(7, 1, u"8471300000"_s, u"Dizüstü bilgisayar"_s);
+        f.customs.addItem(7, 2, u"8528720000"_s, u"Televizyon"_s);
+        f.customs.addItem(7, 3, u"6109100010"_s, u"Pamuklu tişört"_s);
+        f.open(7);
+
+        QVERIFY(f.prompter.shown().isEmpty());
+        QCOMPARE(f.listed(u"LstGTIP"_s),
+                 (QStringList{u"8471300000"_s, u"8528720000"_s, u"6109100010"_s}));
+        QCOMPARE(f.listed(u"LstKAPESYATANIMI"_s),
+                 (QStringList{u"Dizüstü bilgisayar"_s, u"Televizyon"_s, u"Pamuklu tişört"_s}));
+        const QList<std::pair<QString, QString>> fields = {
+            {u"txtID"_s, u"7"_s},
+            {u"TxtDosyaNo"_s, u"2011"_s},
+            {u"TxtDosyaNo2"_s, u"000045"_s},
+            {u"TxtReferansNoTable"_s, u"REF-7"_s},
+            {u"txtGONDERICIADRESID"_s, u"1"_s},
+            {u"txtGONDERICI_ADI"_s, u"Anadolu Tekstil A.Ş."_s},
+            {u"txtALICI_ADI"_s, u"Bremen Handels GmbH"_s},
+            {u"txtBANKA_BILGILERI"_s, u"Ziraat Bankası"_s},
+            {u"txtCIKISULKEADI"_s, u"Almanya"_s},
+            {u"txtREJIMADI"_s, u"Serbest dolaşıma giriş"_s},
+            {u"txtGUMRUKADI"_s, u"İstanbul Gümrük Müdürlüğü"_s},
+            {u"txtKAPADEDI"_s, u"10"_s},
+            {u"TxtTESCILNO"_s, u"11340100IM000123"_s},
+            {u"txtBEYANNAME_TARIHI"_s, u"15.03.2011"_s},
+            {u"TxtMailBaslik"_s, u"2011/000045   Dosya Numaralı Arşiv Bilgisi !!!"_s},
+            {u"txtKaydedilecekDokumanYer"_s,
+             f.monthFolder(u"2011"_s, u"03"_s) + u"2011_000045.pdf"_s},
+        };
+        for (const auto &[name, value] : fields)
+            QVERIFY2(f.text(name) == value, qPrintable(name + u": "_s + f.text(name)));
+        QVERIFY(f.listed().isEmpty());
+    }
+
+    void noItemsTellsAndStaysOpen()
+    {
+        RecordFixture f;
+        QVERIFY(f.ok());
+        f.customs.addDeclaration(8, 2011, 46, sqlDate({2011, 3, 15}), 0);
+        f.open(8);
+
+        QCOMPARE(f.prompter.messages().size(), 1);
+        const auto box = f.prompter.messages().first();
+        QCOMPARE(box.text, u"8 ID numaralı kaydın detay bilgilerine ulaşılamadı.."_s);
+        QCOMPARE(box.title, u"Bilgilendirme Bölümü"_s);
+        QCOMPARE(box.icon, Icon::Critical);
+        QVERIFY(f.page().isVisible());
+        QCOMPARE(f.text(u"TxtDosyaNo"_s), QString());
+    }
+
+    void failingDetailStatementShowsTheFailure()
+    {
+        RecordFixture f;
+        QVERIFY(f.ok());
+        addFile(f, 1, 2011, 45, sqlDate({2011, 3, 15}));
+        QVERIFY(f.customs.db().execute(u"ALTER TABLE dbo.KALEMLER RENAME TO KALEMLER_ESKI"_s));
+        f.open(1);
+
+        QCOMPARE(f.prompter.messages().size(), 1);
+        const auto box = f.prompter.messages().first();
+        QVERIFY2(box.text.contains(u"KALEMLER"_s), qPrintable(box.text));
+        bool numeric = false;
+        box.title.toInt(&numeric);
+        QVERIFY2(numeric, qPrintable(box.title));
+        QCOMPARE(box.icon, Icon::None);
+        QCOMPARE(box.buttons, Buttons(Button::Ok));
+        QVERIFY(f.page().isVisible());
+    }
+
+    void storedPathsAndTheNextName_data()
+    {
+        QTest::addColumn<QList<int>>("filled");
+        QTest::addColumn<QString>("nextName"); // empty: the limit text instead of a location
+        QTest::newRow("none") << QList<int>{} << u"2011_000045.pdf"_s;
+        QTest::newRow("gap at two") << QList<int>{1, 3} << u"2011_000045_3.pdf"_s;
+        QTest::newRow("eight") << QList<int>{1, 2, 3, 4, 5, 6, 7, 8} << u"2011_000045_9.pdf"_s;
+        QTest::newRow("nine") << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9} << QString();
+    }
+    void storedPathsAndTheNextName()
+    {
+        QFETCH(QList<int>, filled);
+        QFETCH(QString, nextName);
+        RecordFixture f;
+        QVERIFY(f.ok());
+        QVariantMap columns;
+        QStringList paths;
+        for (int slot : filled) {
+            const QString path = u"/arsiv/2011/2011_03/belge_"_s + QString::number(slot) + u".pdf"_s;
+            columns.insert(attachmentColumn(slot), path);
+            paths.append(path);
+        }
+        addFile(f, 1, 2011, 45, sqlDate({2011, 3, 15}), columns);
+        f.open(1);
+
+        QCOMPARE(f.listed(), paths);
+        QCOMPARE(f.text(u"txtKaydedilecekDokumanYer"_s),
+                 nextName.isEmpty() ? u"En son kaydedilecek dosya sayısına ulaşıldı !!!"_s
+                                    : f.monthFolder(u"2011"_s, u"03"_s) + nextName);
+    }
+
+    // The folders follow the declaration date, the name the file year.
+    void archiveFoldersFollowTheDate_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("created") << false;
+        QTest::newRow("reused") << true;
+    }
+    void archiveFoldersFollowTheDate()
+    {
+        QFETCH(bool, existing);
+        RecordFixture f;
+        QVERIFY(f.ok());
+        const QString root = f.install.archiveRoot();
+        const QString month = root + u"/2009/2009_12/"_s;
+        if (existing) {
+            QVERIFY(QDir().mkpath(month));
+            RecordFixture::write(month + u"eski.pdf"_s, "eski");
+        }
+        addFile(f, 1, 2010, 3, sqlDate({2009, 12, 31}));
+        f.open(1);
+
+        QVERIFY(f.prompter.shown().isEmpty());
+        QVERIFY(QFileInfo(root + u"/2009"_s).isDir());
+        QVERIFY(QFileInfo(month).isDir());
+        QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{u"2009"_s});
+        QCOMPARE(f.text(u"txtKaydedilecekDokumanYer"_s), month + u"2010_000003.pdf"_s);
+        QCOMPARE(f.text(u"txtBEYANNAME_TARIHI"_s), u"31.12.2009"_s);
+        if (existing)
+            QCOMPARE(RecordFixture::bytes(month + u"eski.pdf"_s), QByteArray("eski"));
+    }
+
+    void noDateLeavesNoTarget()
+    {
+        RecordFixture f;
+        QVERIFY(f.ok());
+        addFile(f, 1, 2011, 45, QVariant());
+        f.open(1);
+        QVERIFY(f.prompter.shown().isEmpty());
+        QCOMPARE(f.text(u"txtBEYANNAME_TARIHI"_s), QString());
+        QCOMPARE(f.text(u"txtKaydedilecekDokumanYer"_s), QString());
+        QVERIFY(QDir(f.install.archiveRoot()).isEmpty());
+
+        const QString source = f.scan(u"tarama.pdf"_s);
+        const QByteArray bytes = RecordFixture::bytes(source);
+        f.choose(source);
+        f.click(u"cmdkaydetTasi"_s);
+        QCOMPARE(f.prompter.messages().size(), 1);
+        const auto box = f.prompter.messages().first();
+        QCOMPARE(box.text, u"Beyanname tarihi olmayan dosya için arşiv klasörü belirlenemez; önce "
+                           u"beyanname tarihini giriniz !!!"_s);
+        QCOMPARE(box.title, u"Hata !!!"_s);
+        QCOMPARE(box.icon, Icon::Critical);
+        QCOMPARE(RecordFixture::bytes(source), bytes);
+        QVERIFY(QDir(f.install.archiveRoot()).isEmpty());
+        QVERIFY(f.customs.slot(1, 1).isNull());
+    }
+
+    void doubleClickOpensThePageUntilItCloses_data()
+    {
+        QTest::addColumn<bool>("byButton");
+        QTest::newRow("Kapat") << true;
+        QTest::newRow("window closed") << false;
+    }
+    void doubleClickOpensThePageUntilItCloses()
+    {
+        QFETCH(bool, byButton);
+        RecordFixture f;
+        QVERIFY(f.ok());
+        const QDate recent = QDate::currentDate().addDays(-2);
+        addFile(f, 5, QDate::currentDate().year(), 12, sqlDate(recent));
+        QVERIFY(f.main().Form_Load());
+        QCOMPARE(f.main().listPanel()->model()->rowCount(), 1);
+        QVERIFY(f.main().isEnabled());
+
+        f.main().fg1_DblClick(0);
+        FrmMenuGuncelleme *page = f.main().recordPage();
+        QVERIFY(page);
+        QVERIFY(page->isVisible());
+        QVERIFY(!f.main().isEnabled());
+        QCOMPARE(page->findChild<QLineEdit *>(u"txtID"_s)->text(), u"5"_s);
+        QVERIFY(f.prompter.shown().isEmpty());
+
+        if (byButton)
+            page->findChild<QPushButton *>(u"CmdKapat"_s)->click();
+        else
+            page->close();
+        QVERIFY(f.main().isEnabled());
+        QTRY_VERIFY(!f.main().recordPage());
+    }
+
+    void openHandsTheFileToTheDesktop_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("choose");       // a file was chosen ...
+        QTest::addColumn<bool>("chosenKept");   // ... and is still there
+        QTest::addColumn<bool>("select");       // the stored file is selected ...
+        QTest::addColumn<bool>("storedExists"); // ... and is there
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("chosen file") << u"Command1"_s << true << true << false << true << true;
+        QTest::newRow("chosen file gone") << u"Command1"_s << true << false << false << true << false;
+        QTest::newRow("nothing chosen") << u"Command1"_s << false << false << true << true << false;
+        QTest::newRow("stored file") << u"Command3"_s << true << true << true << true << true;
+        QTest::newRow("stored file gone") << u"Command3"_s << false << false << true << false << false;
+        QTest::newRow("no selection") << u"Command3"_s << true << true << false << true << false;
+        QTest::newRow("properties, no selection")
+            << u"Command4"_s << true << true << false << true << false;
+    }
+    void openHandsTheFileToTheDesktop()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, choose);
+        QFETCH(bool, chosenKept);
+        QFETCH(bool, select);
+        QFETCH(bool, storedExists);
+        QFETCH(bool, opens);
+        RecordFixture f;
+        QVERIFY(f.ok());
+        const QString month = f.monthFolder(u"2011"_s, u"03"_s);
+        const QString stored = month + u"2011_000045.pdf"_s;
+        addFile(f, 1, 2011, 45, sqlDate({2011, 3, 15}), {{u"Pdfpath"_s, stored}});
+        f.open(1);
+        if (storedExists)
+            RecordFixture::write(stored, "%PDF-1.4 arşiv");
+        const QString chosen = f.scan(u"tarama.pdf"_s);
+        if (choose)
+            f.choose(chosen);
+        if (!chosenKept)
+            QVERIFY(QFile::remove(chosen));
+        if (select)
+            f.child<QListWidget>(u"LstPath"_s)->setCurrentRow(0);
+        f.prompter.clear();
+
+        f.click(button);
+        if (opens) {
+            QCOMPARE(f.shell.opened, QStringList{button == u"Command1"_s ? chosen : stored});
+            QVERIFY(f.prompter.shown().isEmpty());
+            return;
+        }
+        QVERIFY(f.shell.opened.isEmpty());
+        QCOMPARE(f.prompter.messages().size(), 1);
+        const auto box = f.prompter.messages().first();
+        QCOMPARE(box.text, kNotFound);
+        QCOMPARE(box.title, u"TovarmeskArsiv"_s);
+        QCOMPARE(box.icon, Icon::None);
+    }
+};
+
+QTEST_MAIN(TestRecordPage)
+#include "tst_recordpage.moc"

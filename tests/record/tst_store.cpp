@@ -1,0 +1,520 @@
+#include "db/customsschema.h"
+#include "recordfixture.h"
+
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kId = 1;
+const QString kStored = u"2010/000045 Dosya numaralı kaydın Kaydetme işlemi yapıldı.."_s;
+const QString kNotStored =
+    u"2010/000045 Dosya numaralı kaydın Kaydetme sırasında hata olustu,kaydedilemedi.."_s;
+
+// Declaration 2010/000045 of 15.03.2010, its page open.
+void openDeclaration(RecordFixture &f, const QVariantMap &extra = {})
+{
+    f.customs.addDeclaration(kId, 2010, 45, sqlDate({2010, 3, 15}), 1, extra);
+    f.open(kId);
+}
+
+QString month(const RecordFixture &f)
+{
+    return f.monthFolder(u"2010"_s, u"03"_s);
+}
+
+QVariantList slotValues(RecordFixture &f)
+{
+    QVariantList values;
+    for (int slot = 1; slot <= 9; ++slot)
+        values.append(f.customs.slot(kId, slot));
+    return values;
+}
+
+QStringList recorded(RecordFixture &f)
+{
+    QStringList paths;
+    for (const QVariant &value : slotValues(f)) {
+        if (!value.toString().isEmpty())
+            paths.append(value.toString());
+    }
+    return paths;
+}
+
+// No PDF lost: the scan lies at its source with its bytes, or is archived and recorded; and no
+// other file lies in the archive folders or the inbox than the recorded ones and `planted`.
+void verifyNoLoss(RecordFixture &f, const QString &source, const QByteArray &bytes,
+                  const QStringList &planted = {})
+{
+    const QStringList paths = recorded(f);
+    bool archived = false;
+    QStringList allowed = planted;
+    for (const QString &path : paths) {
+        archived = archived || RecordFixture::bytes(path) == bytes;
+        allowed.append(QFileInfo(path).fileName());
+    }
+    QVERIFY2(RecordFixture::bytes(source) == bytes || archived, qPrintable(source));
+    const QString year = f.install.archiveRoot() + u"/2010"_s;
+    QCOMPARE(RecordFixture::entries(year), QStringList());
+    for (const QString &folder : {month(f), f.inbox()}) {
+        for (const QString &entry : RecordFixture::entries(folder))
+            QVERIFY2(allowed.contains(entry) || entry == QFileInfo(source).fileName(),
+                     qPrintable(folder + entry));
+    }
+}
+
+void verifyBox(const ScriptedPrompter::Shown &box, const QString &text, const QString &title,
+               Icon icon)
+{
+    QCOMPARE(box.text, text);
+    QCOMPARE(box.title, title);
+    QCOMPARE(box.icon, icon);
+    QCOMPARE(box.buttons, Buttons(Button::Ok));
+}
+
+// The general failure box: the description as text, a number as title, no icon.
+int failureNumber(const ScriptedPrompter::Shown &box)
+{
+    bool numeric = false;
+    const int number = box.title.toInt(&numeric);
+    if (!numeric || box.text.isEmpty() || box.icon != Icon::None)
+        return 0;
+    return number;
+}
+
+// Lowers the largest file this process may write; SIGXFSZ is ignored, so a write beyond it
+// fails with EFBIG as a full share would. Restored when it goes out of scope.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = m_old;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_handler)(int) = nullptr;
+};
+
+} // namespace
+
+class TestStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstPdfIsArchivedAndRecorded()
+    {
+        RecordFixture f;
+        QVERIFY(f.ok());
+        openDeclaration(f);
+        const QString source = f.scan(u"tarama 1.pdf"_s);
+        const QByteArray bytes = RecordFixture::bytes(source);
+        f.choose(source);
+        QCOMPARE(f.text(u"txtDokumanYer"_s), source);
+        f.click(u"cmdkaydetTasi"_s);
+
+        const QString target = month(f) + u"2010_000045.pdf"_s;
+        QCOMPARE(f.prompter.messages().size(), 1);
+        verifyBox(f.prompter.messages().first(), kStored, u"Kaydetme Bölümü"_s, Icon::Information);
+        QCOMPARE(RecordFixture::bytes(target), bytes);
+        QVERIFY(!QFile::exists(source));
+        QCOMPARE(f.customs.slot(kId, 1).toString(), target);
+        QCOMPARE(recorded(f), QStringList{target});
+        QCOMPARE(f.listed(), QStringList{target});
+        QCOMPARE(f.text(u"txtKaydedilecekDokumanYer"_s), month(f) + u"2010_000045_2.pdf"_s);
+        QCOMPARE(f.text(u"txtDokumanYer"_s), QString());
+        verifyNoLoss(f, source, bytes);
+    }
+
+    void storesIntoTheNextSlot_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("second") << 1 << u"2010_000045_2.pdf"_s;
+        QTest::newRow("fourth") << 3 << u"2010_000045_4.pdf"_s;
+        QTest::newRow("ninth") << 8 << u"2010_000045_9.pdf"_s;
+    }
+    void storesIntoTheNextSlot()
+    {
+        QFETCH(int, stored);
+        QFETCH(QString, name);
+        RecordFixture f;
+        QVERIFY(f.ok());
+        QVariantMap columns;
+        QStringList before;
+        for (int slot = 1; slot <= stored; ++slot) {
+            const QString path = month(f) + nextArchiveName(u"2010"_s, u"000045"_s, slot - 1);
+            columns.insert(attachmentColumn(slot), path);
+            before.append(path);
+        }
+        QVERIFY(QDir().mkpath(month(f)));
+        for (const QString &path : before)
+            RecordFixture::write(path, path.toUtf8());
+        openDeclaration(f, columns);
+        const QString source = f.scan(u"tarama.pdf"_s);
+        const QByteArray bytes = RecordFixture::bytes(source);
+        f.choose(source);
+        f.click(u"cmdkaydetTasi"_s);
+
+        QCOMPARE(f.prompter.texts(), QStringList{kStored});
+        const QString target = month(f) + name;
+        QCOMPARE(f.customs.slot(kId, stored + 1).toString(), target);
+        QCOMPARE(recorded(f), before + QStringList{target});
+        QCOMPARE(RecordFixture::bytes(target), bytes);
+        for (const QString &path : before)
+            QCOMPARE(RecordFixture::bytes(path), path.toUtf8());
+        verifyNoLoss(f, source, bytes);
+    }
+
+    void checksComeInOrder_data()
+    {
+        QTest::addColumn<bool>("nineStored");
+        QTest::addColumn<bool>("emptyPage");
+        QTest::addColumn<bool>("choose");
+        QTest::addColumn<bool>("sourceFolderGone");
+        QTest::addColumn<bool>("sourceGone");
+        QTest::addColumn<int>("targetFolder"); // 0 there, 1 removed, 2 replaced by a file
+        QTest::addColumn<QString>("message");  // %Y: the chosen file, %KY: the archive path
+        QTest::addColumn<bool>("choiceCleared");
+        QTest::newRow("nine stored") << true << false << true << false << false << 0
+                                     << u"En fazla 9 dosya ekleyebilirsiniz !!!"_s << true;
+        QTest::newRow("empty page, nothing chosen") << false << true << false << false << false
+                                                    << 0 << u"Dosya No boş geçilemez !!"_s << false;
+        QTest::newRow("nothing chosen, target gone")
+            << false << false << false << false << false << 1
+            << u" Seçilen Dosya Yeri ve Adı boş geçilemez !!"_s << false;
+        QTest::newRow("source folder gone") << false << false << true << true << true << 1
+                                            << u"%Y   isimli kaynak klasör bulunamadı !!!!"_s
+                                            << false;
+        QTest::newRow("source gone, target gone")
+            << false << false << true << false << true << 1
+            << u"%Y   isimli kaynak dosya bulunamadı !!!!"_s << false;
+        QTest::newRow("target folder gone") << false << false << true << false << false << 1
+                                            << u"%KY   isimli hedef klasör bulunamadı !!!!"_s
+                                            << false;
+        QTest::newRow("target folder now a file")
+            << false << false << true << false << false << 2
+            << u"%KY   isimli hedef klasör bulunamadı !!!!"_s << false;
+    }
+    void checksComeInOrder()
+    {
+        QFETCH(bool, nineStored);
+        QFETCH(bool, emptyPage);
+        QFETCH(bool, choose);
+        QFETCH(bool, sourceFolderGone);
+        QFETCH(bool, sourceGone);
+        QFETCH(int, targetFolder);
+        QFETCH(QString, message);
+        QFETCH(bool, choiceCleared);
+        RecordFixture f;
+        QVERIFY(f.ok());
+        QVariantMap columns;
+        for (int slot = 1; nineStored && slot <= 9; ++slot)
+            columns.insert(attachmentColumn(slot), u"/baska/yer/"_s + QString::number(slot));
+        f.customs.addDeclaration(kId, 2010, 45, sqlDate({2010, 3, 15}), emptyPage ? 0 : 1,
+                                 columns);
+        f.open(kId);
+        const QString folder = f.inbox() + u"/Alt Klasör"_s;
+        QVERIFY(QDir().mkpath(folder));
+        const QString source = folder + u"/tarama.pdf"_s;
+        RecordFixture::write(source, "%PDF-1.4 tarama");
+        if (choose)
+            f.choose(source);
+        if (sourceGone)
+            QVERIFY(QFile::remove(source));
+        if (sourceFolderGone)
+            QVERIFY(QDir(folder).removeRecursively());
+        if (targetFolder > 0)
+            QVERIFY(QDir(month(f)).removeRecursively());
+        if (targetFolder == 2)
+            RecordFixture::write(month(f).chopped(1), "dosya");
+        const QVariantList before = slotValues(f);
+        const QString archivePath = f.text(u"txtKaydedilecekDokumanYer"_s);
+        f.prompter.clear();
+
+        f.click(u"cmdkaydetTasi"_s);
+        QCOMPARE(f.prompter.messages().size(), 1);
+        message.replace(u"%KY"_s, archivePath).replace(u"%Y"_s, source);
+        verifyBox(f.prompter.messages().first(), message, u"Hata !!!"_s, Icon::Critical);
+        QCOMPARE(f.text(u"txtDokumanYer"_s), choiceCleared || !choose ? QString() : source);
+        QCOMPARE(slotValues(f), before);
+        if (!sourceGone)
+            QCOMPARE(RecordFixture::bytes(source), QByteArray("%PDF-1.4 tarama"));
+        QCOMPARE(RecordFixture::entries(month(f)), QStringList());
+    }
+
+    void fileOfTheArchiveNameIsNeverReplaced()
+    {
+        RecordFixture f;
+        QVERIFY(f.ok());
+        openDeclaration(f);
+        const QString source = f.scan(u"tarama.pdf"_s);
+        const QByteArray bytes = RecordFixture::bytes(source);
+        f.choose(source);
+        const QString target = month(f) + u"2010_000045.pdf"_s;
+        RecordFixture::write(target, "başka istasyonun dosyası");
+
+        f.click(u"cmdkaydetTasi"_s);
+        QCOMPARE(f.prompter.messages().size(), 1);
+        const auto box = f.prompter.messages().first();
+        QCOMPARE(failureNumber(box), 58);
+        QVERIFY2(box.text.contains(target), qPrintable(box.text));
+        QCOMPARE(RecordFixture::bytes(target), QByteArray("başka istasyonun dosyası"));
+        QCOMPARE(RecordFixture::bytes(source), bytes);
+        QVERIFY(f.customs.slot(kId, 1).isNull());
+        verifyNoLoss(f, source, bytes, {u"2010_000045.pdf"_s});
+    }
+
+    void failedCopyLeavesNothing()
+    {
+        RecordFixture f;
+        QVERIFY(f.ok());
+        openDeclaration(f);
+        const QString source = f.scan(u"tarama.pdf"_s, 256 * 1024);
+        const QByteArray bytes = RecordFixture::bytes(source);
+        f.choose(source);
+        {
+            FileSizeLimit limit(16 * 1024);
+            f.click(u"cmdkaydetTasi"_s);
+        }
+        QCOMPARE(f.prompter.messages().size(), 1);
+        QVERIFY2(failureNumber(f.prompter.messages().first()) != 0,
+                 qPrintable(f.prompter.messages().first().text));
+        QCOMPARE(RecordFixture::entries(month(f)), QStringList());
+        QCOMPARE(RecordFixture::bytes(source), bytes);
+        QVERIFY(f.customs.slot(kId, 1).isNull());
+        QCOMPARE(f.text(u"txtDokumanYer"_s), source);
+        verifyNoLoss(f, source, bytes);
+    }
+
+    // The row is not written: the copy goes, the scan stays, no recorded path is replaced.
+    void unwrittenRowRemovesTheCopy_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::newRow("update refused") << 0;
+        QTest::newRow("slot taken by another workstation") << 1;
+        QTest::newRow("gap before the last") << 2;
+    }
+    void unwrittenRowRemovesTheCopy()
+    {
+        QFETCH(int, fault);
+        RecordFixture f;
+        QVERIFY(f.ok());
+        const QString other = u"/paylasim/arsiv/2010/2010_03/diger.pdf"_s;
+        QVariantMap columns;
+        if (fault == 2) {
+            columns.insert(u"Pdfpath"_s, u"/paylasim/arsiv/bir.pdf"_s);
+            columns.insert(u"Pdfpath3"_s, other);
+        }
+        openDeclaration(f, columns);
+        const QString source = f.scan(u"tarama.pdf"_s);
+        const QByteArray bytes = RecordFixture::bytes(source);
+        f.choose(source);
+        if (fault == 0)
+            f.failUpdates();
+        if (fault == 1)
+            QVERIFY(f.customs.db().execute(u"UPDATE DOSYALAR SET Pdfpath = ? WHERE DOSYAID = ?"_s,
+                                           {other, kId}));
+        const QVariantList before = slotValues(f);
+
+        f.click(u"cmdkaydetTasi"_s);
+        QCOMPARE(f.prompter.messages().size(), 1);
+        verifyBox(f.prompter.messages().first(), kNotStored, u"Kaydetme Bölümü"_s,
+                  Icon::Information);
+        QCOMPARE(slotValues(f), before);
+        QCOMPARE(RecordFixture::entries(month(f)), QStringList());
+        QCOMPARE(RecordFixture::bytes(source), bytes);
+        QCOMPARE(f.text(u"txtDokumanYer"_s), source);
+        verifyNoLoss(f, source, bytes);
+    }
+
+    // Read-only is not forced: the scan stays where it is, and the clerk is told.
+    void sourceThatMayNotBeDeletedIsKept()
+    {
+        RecordFixture f;
+        QVERIFY(f.ok());
+        openDeclaration(f);
+        const QString source = f.scan(u"salt okunur.pdf"_s);
+        const QByteArray bytes = RecordFixture::bytes(source);
+        QVERIFY(QFile::setPermissions(source, QFileDevice::ReadOwner | QFileDevice::ReadGroup |
+                                                  QFileDevice::ReadOther));
+        f.choose(source);
+        f.click(u"cmdkaydetTasi"_s);
+
+        const QString target = month(f) + u"2010_000045.pdf"_s;
+        QCOMPARE(f.prompter.messages().size(), 1);
+        verifyBox(f.prompter.messages().first(),
+                  kStored + u"\r\n"_s + source +
+                      u"   isimli kaynak dosya silinemedi, kopyası yerinde duruyor ("_s +
+                      permissionDenied(source).description + u") !!!"_s,
+                  u"Kaydetme Bölümü"_s, Icon::Information);
+        QCOMPARE(f.customs.slot(kId, 1).toString(), target);
+        QCOMPARE(RecordFixture::bytes(target), bytes);
+        QCOMPARE(RecordFixture::bytes(source), bytes);
+        // The archived copy can be removed later with "Sil".
+        QVERIFY(QFileInfo(target).permission(QFileDevice::WriteOwner));
+        QCOMPARE(f.listed(), QStringList{target});
+        QCOMPARE(f.text(u"txtDokumanYer"_s), QString());
+        verifyNoLoss(f, source, bytes);
+    }
+
+    // The column holds 255 characters.
+    void archivePathLength_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("255 fits") << 255;
+        QTest::newRow("256 refused") << 256;
+    }
+    void archivePathLength()
+    {
+        QFETCH(int, length);
+        RecordFixture f;
+        QVERIFY(f.ok());
+        const QString tail = u"/2010/2010_03/2010_000045.pdf"_s;
+        const QString base = f.install.root() + u'/';
+        const QString root = base + QString(length - tail.size() - base.size(), u'a');
+        QVERIFY(QDir().mkpath(root));
+        f.install.writeArchiveLocation(root);
+        openDeclaration(f);
+        const QString target = f.text(u"txtKaydedilecekDokumanYer"_s);
+        QCOMPARE(target, root + tail);
+        QCOMPARE(target.size(), length);
+        const QString source = f.scan(u"tarama.pdf"_s);
+        const QByteArray bytes = RecordFixture::bytes(source);
+        f.choose(source);
+        f.click(u"cmdkaydetTasi"_s);
+
+        QCOMPARE(f.prompter.messages().size(), 1);
+        if (length <= 255) {
+            QCOMPARE(f.prompter.texts(), QStringList{kStored});
+            QCOMPARE(f.customs.slot(kId, 1).toString(), target);
+            QCOMPARE(RecordFixture::bytes(target), bytes);
+            return;
+        }
+        verifyBox(f.prompter.messages().first(),
+                  target + u"   arşiv dosya yolu 255 karakterden uzun olduğu için kaydedilemez !!!"_s,
+                  u"Hata !!!"_s, Icon::Critical);
+        QVERIFY(f.customs.slot(kId, 1).isNull());
+        QCOMPARE(RecordFixture::bytes(source), bytes);
+        QCOMPARE(RecordFixture::entries(root + u"/2010/2010_03"_s), QStringList());
+    }
+
+    // A file number that would lead the archive name out of its folder.
+    void unsafeFileNumberIsRefused_data()
+    {
+        QTest::addColumn<QVariant>("year");
+        QTest::addColumn<QVariant>("number");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("number climbs up") << QVariant(2010) << QVariant(u"../x"_s)
+                                          << u"2010_00../x.pdf"_s;
+        QTest::newRow("year climbs up") << QVariant(u"../x"_s) << QVariant(45)
+                                        << u"../x_000045.pdf"_s;
+        QTest::newRow("backslash") << QVariant(2010) << QVariant(u"a\\b"_s)
+                                   << u"2010_000a\\b.pdf"_s;
+    }
+    void unsafeFileNumberIsRefused()
+    {
+        QFETCH(QVariant, year);
+        QFETCH(QVariant, number);
+        QFETCH(QString, name);
+        RecordFixture f;
+        QVERIFY(f.ok());
+        openDeclaration(f, {{u"DOSYAYIL"_s, year}, {u"DOSYANO"_s, number}});
+        QCOMPARE(f.text(u"txtKaydedilecekDokumanYer"_s), month(f) + name);
+        const QString source = f.scan(u"tarama.pdf"_s);
+        const QByteArray bytes = RecordFixture::bytes(source);
+        f.choose(source);
+        f.click(u"cmdkaydetTasi"_s);
+
+        QCOMPARE(f.prompter.messages().size(), 1);
+        verifyBox(f.prompter.messages().first(),
+                  name + u"   isimli arşiv dosya adı geçersiz: dosya yılı veya numarası klasör "
+                         u"ayıracı ya da \"..\" içeriyor !!!"_s,
+                  u"Hata !!!"_s, Icon::Critical);
+        QVERIFY(f.customs.slot(kId, 1).isNull());
+        QCOMPARE(RecordFixture::bytes(source), bytes);
+        QCOMPARE(RecordFixture::entries(month(f)), QStringList());
+        verifyNoLoss(f, source, bytes);
+    }
+
+    void cancelledChoiceKeepsThePreviousFile()
+    {
+        RecordFixture f;
+        QVERIFY(f.ok());
+        openDeclaration(f);
+        const QString source = f.scan(u"tarama.pdf"_s);
+        f.choose(source);
+        f.prompter.cancelNext();
+        f.click(u"CmdDosyaSec"_s);
+
+        QCOMPARE(f.prompter.shown().size(), 2);
+        const auto second = f.prompter.shown().at(1);
+        QCOMPARE(second.kind, ScriptedPrompter::Kind::OpenFile);
+        QCOMPARE(second.defaultText, source);
+        QCOMPARE(f.text(u"txtDokumanYer"_s), source);
+        f.click(u"cmdkaydetTasi"_s);
+        QCOMPARE(f.prompter.texts(), QStringList{kStored});
+        QVERIFY(QFile::exists(month(f) + u"2010_000045.pdf"_s));
+    }
+
+    void droppedPdfIsChosen_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("pdf") << u"tarama.PDF"_s << true;
+        QTest::newRow("not a pdf") << u"notlar.txt"_s << false;
+    }
+    void droppedPdfIsChosen()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, taken);
+        RecordFixture f;
+        QVERIFY(f.ok());
+        openDeclaration(f);
+        const QString path = f.scan(name);
+        const QByteArray bytes = RecordFixture::bytes(path);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        // As a drag from the file manager arrives: it enters the page, then drops.
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(&f.page(), &enter);
+        QCOMPARE(enter.isAccepted(), taken);
+        QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&f.page(), &drop);
+
+        QCOMPARE(f.text(u"txtDokumanYer"_s), taken ? path : QString());
+        f.click(u"cmdkaydetTasi"_s);
+        if (!taken) {
+            QCOMPARE(f.prompter.texts(),
+                     QStringList{u" Seçilen Dosya Yeri ve Adı boş geçilemez !!"_s});
+            return;
+        }
+        QCOMPARE(f.prompter.texts(), QStringList{kStored});
+        QCOMPARE(RecordFixture::bytes(month(f) + u"2010_000045.pdf"_s), bytes);
+        verifyNoLoss(f, path, bytes);
+    }
+};
+
+QTEST_MAIN(TestStore)
+#include "tst_store.moc"
