@@ -138,11 +138,11 @@ StoreOutcome storePdf(const Database &db, const StoreRequest &request)
     const QString target = targetFolder + ka;
     if (QFileInfo::exists(target))
         return outcome(Kind::FileFailure, fileAlreadyExists(target));
+    // A failed copy leaves nothing behind (Qt copies through a temporary file), and a file that
+    // appeared under the name meanwhile belongs to someone else: nothing is removed here.
     QFile source(y);
-    if (!source.copy(target)) {
-        QFile::remove(target);
+    if (!source.copy(target))
         return outcome(Kind::FileFailure, copyFailure(source, target));
-    }
     // The archived copy belongs to the archive, whatever rights the scanned file had.
     QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                       QFileDevice::ReadGroup | QFileDevice::ReadOther);

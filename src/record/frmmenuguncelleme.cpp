@@ -539,13 +539,17 @@ void FrmMenuGuncelleme::Cmdsil_Click()
                            Button::No) != Button::Yes)
         return;
 
-    // The column comes from the file's name; only the nine attachment columns may be named.
+    // The column comes from the file's name; only the nine attachment columns may be named, and
+    // only where that column holds this very path: a name that does not carry its slot, or a
+    // page that is out of date, must not clear another PDF's record.
     const QString column = removalColumn(path);
+    const QString stored = LstPath->item(selected)->text();
     const bool cleared =
         isAttachmentColumn(column) && [&] {
             const auto done = m_db.execute(u"update DOSYALAR set "_s + column + u"  = ''"_s +
-                                               u" WHERE DOSYAID = ?"_s,
-                                           {m_main.TxtEnSonDeger()});
+                                               u" WHERE DOSYAID = ?"_s + u" AND "_s + column +
+                                               u" = ?"_s,
+                                           {m_main.TxtEnSonDeger(), stored});
             return done && *done > 0;
         }();
     if (!cleared) {

@@ -157,9 +157,10 @@ private slots:
         QCOMPARE(boxes.at(0).defaultButton, Button::No);
         verifyBox(boxes.at(1), kDone, Icon::Information);
         QCOMPARE(log.statements.size(), 1);
-        QCOMPARE(log.statements.first().sql,
-                 u"update DOSYALAR set "_s + column + u"  = '' WHERE DOSYAID = ?"_s);
-        QCOMPARE(log.statements.first().values, QVariantList{u"1"_s});
+        QCOMPARE(log.statements.first().sql, u"update DOSYALAR set "_s + column +
+                                                 u"  = '' WHERE DOSYAID = ? AND "_s + column +
+                                                 u" = ?"_s);
+        QCOMPARE(log.statements.first().values, (QVariantList{u"1"_s, paths.last()}));
 
         const QVariant cleared = f.customs.slot(kId, stored);
         QVERIFY(!cleared.isNull());
@@ -229,14 +230,18 @@ private slots:
     {
         QTest::addColumn<QString>("lastName");
         QTest::addColumn<bool>("failUpdates");
-        QTest::newRow("update refused") << u"2010_000045_2.pdf"_s << true;
-        QTest::newRow("no slot in the name") << u"2010_000045_x.pdf"_s << false;
-        QTest::newRow("slot zero") << u"2010_000045_0.pdf"_s << false;
+        QTest::addColumn<int>("statements");
+        QTest::newRow("update refused") << u"2010_000045_2.pdf"_s << true << 1;
+        QTest::newRow("no slot in the name") << u"2010_000045_x.pdf"_s << false << 0;
+        QTest::newRow("slot zero") << u"2010_000045_0.pdf"_s << false << 0;
+        // Its name points at the first slot, which holds another PDF.
+        QTest::newRow("name without its slot") << u"belge.pdf"_s << false << 1;
     }
     void recordThatCannotBeClearedKeepsItsFile()
     {
         QFETCH(QString, lastName);
         QFETCH(bool, failUpdates);
+        QFETCH(int, statements);
         RecordFixture f;
         QVERIFY(f.ok());
         const QStringList paths = openWithArchived(f, {archiveNames(1).first(), lastName});
@@ -251,7 +256,7 @@ private slots:
         const auto boxes = f.prompter.messages();
         QCOMPARE(boxes.size(), 2);
         verifyBox(boxes.at(1), kFailed, Icon::Information);
-        QCOMPARE(log.statements.size(), failUpdates ? 1 : 0);
+        QCOMPARE(log.statements.size(), statements);
         QCOMPARE(slotValues(f), before);
         for (const QString &path : paths)
             QCOMPARE(RecordFixture::bytes(path), path.toUtf8());
