@@ -15,8 +15,6 @@
 #include <QElapsedTimer>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QSqlDatabase>
-#include <QSqlDriver>
 
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -86,7 +84,9 @@ double floorRun(sqlite3 *connection, const Statement &statement, qsizetype *rows
         }
     }
     sqlite3_finalize(handle);
-    *rows = count + qsizetype(bytes == 0 ? 0 : 0);
+    *rows = count;
+    volatile size_t sink = bytes; // keeps the reads from being optimised away
+    (void)sink;
     return timer.nsecsElapsed() / 1e6;
 }
 
@@ -166,18 +166,6 @@ int main(int argc, char *argv[])
         }
     }
     sqlite3_close(floorConnection);
-
-    {
-        QVariant h = QSqlDatabase::database(u"Cnn1"_s).driver()->handle();
-        sqlite3 *appConnection = *static_cast<sqlite3 *const *>(h.constData());
-        qsizetype n = 0;
-        std::printf("floor on the app's connection: %.1f ms\n", floorRun(appConnection, statement, &n));
-        std::printf("floor on the app's connection: %.1f ms\n", floorRun(appConnection, statement, &n));
-    }
-    QElapsedTimer queryOnly;
-    queryOnly.start();
-    const auto rows = db.query(statement);
-    std::printf("query alone: %.1f ms\n", queryOnly.nsecsElapsed() / 1e6);
 
     if (panel.model()->rowCount() != floorRows) {
         std::fprintf(stderr, "row counts differ: grid %d, floor %lld\n", panel.model()->rowCount(),

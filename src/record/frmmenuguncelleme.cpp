@@ -151,8 +151,14 @@ QLineEdit *FrmMenuGuncelleme::field(const QString &name, bool readOnly, QWidget 
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setEnabled(!readOnly);
-    if (!readOnly)
+    if (readOnly) {
+        // Display only, yet it must stay readable.
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::Disabled, QPalette::Text, QColor(32, 32, 32));
+        edit->setPalette(palette);
+    } else {
         connect(edit, &QLineEdit::textChanged, edit, &QLineEdit::setToolTip);
+    }
     return edit;
 }
 
