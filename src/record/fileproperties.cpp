@@ -1,5 +1,7 @@
 #include "fileproperties.h"
 
+#include "platform/prompter.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -72,4 +74,10 @@ QString formatFileTime(const QDateTime &time, const QLocale &locale)
         return {};
     return locale.toString(time.date(), QLocale::ShortFormat) + u' ' +
            locale.toString(time.time(), u"HH:mm:ss"_s);
+}
+
+void showFileNotFound(Prompter &prompter)
+{
+    prompter.message(u"İlgili adresteki dosya bulunamadı !!!!"_s, applicationTitle(), Icon::None,
+                     Button::Ok, Button::Ok);
 }

@@ -28,6 +28,10 @@ struct FileProperties
 
 Result<FileProperties> readFileProperties(const QString &path);
 
+class Prompter;
+// The box for a PDF that is not where its path says.
+void showFileNotFound(Prompter &prompter);
+
 // "#,###,###,##0" + " bytes": digits grouped by the locale's thousands separator.
 QString formatFileSize(qint64 size, const QLocale &locale = QLocale());
 // The locale's general date and time form.

@@ -132,8 +132,7 @@ void frmFileProperties::ShowFileAttributes(int attributes)
 void frmFileProperties::GetFileProperties(const QString &path, Prompter &prompter, QWidget *parent)
 {
     if (!QFileInfo(path).isFile()) {
-        prompter.message(u"İlgili adresteki dosya bulunamadı !!!!"_s, applicationTitle(),
-                         Icon::None, Button::Ok, Button::Ok);
+        showFileNotFound(prompter);
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -6,6 +6,7 @@
 #include "platform/prompter.h"
 #include "platform/shell.h"
 #include "platform/twips.h"
+#include "record/fileproperties.h"
 #include "record/frmfileproperties.h"
 
 #include <QCheckBox>
@@ -232,36 +233,39 @@ void FrmMenuGuncelleme::buildAttachmentArea(QWidget *area)
         layout->addWidget(label);
     };
 
-    addLabel(17, u"Seçilen Dosya Yeri ve Adı :"_s);
-    txtDokumanYer = pathBox(u"txtDokumanYer"_s, area);
-    layout->addWidget(txtDokumanYer);
-    auto *chosenButtons = new QHBoxLayout;
-    QPushButton *command1 = button(u"Command1"_s, u"Dosya Aç"_s, QStyle::SP_DialogOpenButton, area);
-    QPushButton *command2 =
-        button(u"Command2"_s, u"D.Özellikler"_s, QStyle::SP_FileDialogInfoView, area);
-    QPushButton *choose =
-        button(u"CmdDosyaSec"_s, u"Dosya Seç"_s, QStyle::SP_DirOpenIcon, area);
-    QPushButton *close = button(u"CmdKapat"_s, u"Kapat"_s, QStyle::SP_DialogCloseButton, area);
+    struct ButtonSpec
+    {
+        const char16_t *name;
+        const char16_t *caption;
+        QStyle::StandardPixmap icon;
+    };
+    // A path box under its label, with its row of buttons below.
+    const auto addPathBox = [&](int label, const QString &caption, const QString &name,
+                                std::initializer_list<ButtonSpec> buttons) {
+        addLabel(label, caption);
+        QPlainTextEdit *box = pathBox(name, area);
+        layout->addWidget(box);
+        auto *row = new QHBoxLayout;
+        for (const ButtonSpec &spec : buttons)
+            row->addWidget(button(text(spec.name), text(spec.caption), spec.icon, area));
+        layout->addLayout(row);
+        return box;
+    };
+    txtDokumanYer = addPathBox(17, u"Seçilen Dosya Yeri ve Adı :"_s, u"txtDokumanYer"_s,
+                               {{u"Command1", u"Dosya Aç", QStyle::SP_DialogOpenButton},
+                                {u"Command2", u"D.Özellikler", QStyle::SP_FileDialogInfoView},
+                                {u"CmdDosyaSec", u"Dosya Seç", QStyle::SP_DirOpenIcon},
+                                {u"CmdKapat", u"Kapat", QStyle::SP_DialogCloseButton}});
+    txtKaydedilecekDokumanYer =
+        addPathBox(18, u"Kaydedilecek Dosya Yeri : "_s, u"txtKaydedilecekDokumanYer"_s,
+                   {{u"Command3", u"Dosya Aç", QStyle::SP_DialogOpenButton},
+                    {u"Command4", u"D.Özellikler", QStyle::SP_FileDialogInfoView},
+                    {u"cmdkaydetTasi", u"Kaydet", QStyle::SP_DialogSaveButton},
+                    {u"Cmdsil", u"Sil (En Son Dosya)", QStyle::SP_TrashIcon}});
+    auto *close = area->findChild<QPushButton *>(u"CmdKapat"_s);
     QFont closeFont = close->font();
     closeFont.setPointSize(18);
     close->setFont(closeFont);
-    for (QPushButton *widget : {command1, command2, choose, close})
-        chosenButtons->addWidget(widget);
-    layout->addLayout(chosenButtons);
-
-    addLabel(18, u"Kaydedilecek Dosya Yeri : "_s);
-    txtKaydedilecekDokumanYer = pathBox(u"txtKaydedilecekDokumanYer"_s, area);
-    layout->addWidget(txtKaydedilecekDokumanYer);
-    auto *targetButtons = new QHBoxLayout;
-    QPushButton *command3 = button(u"Command3"_s, u"Dosya Aç"_s, QStyle::SP_DialogOpenButton, area);
-    QPushButton *command4 =
-        button(u"Command4"_s, u"D.Özellikler"_s, QStyle::SP_FileDialogInfoView, area);
-    QPushButton *store =
-        button(u"cmdkaydetTasi"_s, u"Kaydet"_s, QStyle::SP_DialogSaveButton, area);
-    QPushButton *remove = button(u"Cmdsil"_s, u"Sil (En Son Dosya)"_s, QStyle::SP_TrashIcon, area);
-    for (QPushButton *widget : {command3, command4, store, remove})
-        targetButtons->addWidget(widget);
-    layout->addLayout(targetButtons);
 
     addLabel(8, u"Veri Tabanındaki Dosya Yer  ve Adları :"_s);
     LstPath = list(u"LstPath"_s, area);
@@ -274,13 +278,16 @@ void FrmMenuGuncelleme::buildAttachmentArea(QWidget *area)
     txtKaydedilecekDokumanAdi->setObjectName(u"txtKaydedilecekDokumanAdi"_s);
     txtKaydedilecekDokumanAdi->hide();
 
-    connect(command1, &QPushButton::clicked, this, &FrmMenuGuncelleme::Command1_Click);
-    connect(command2, &QPushButton::clicked, this, &FrmMenuGuncelleme::Command2_Click);
-    connect(command3, &QPushButton::clicked, this, &FrmMenuGuncelleme::Command3_Click);
-    connect(command4, &QPushButton::clicked, this, &FrmMenuGuncelleme::Command4_Click);
-    connect(choose, &QPushButton::clicked, this, &FrmMenuGuncelleme::CmdDosyaSec_Click);
-    connect(store, &QPushButton::clicked, this, &FrmMenuGuncelleme::cmdkaydetTasi_Click);
-    connect(remove, &QPushButton::clicked, this, &FrmMenuGuncelleme::Cmdsil_Click);
+    const auto onClick = [this, area](const QString &name, void (FrmMenuGuncelleme::*handler)()) {
+        connect(area->findChild<QPushButton *>(name), &QPushButton::clicked, this, handler);
+    };
+    onClick(u"Command1"_s, &FrmMenuGuncelleme::Command1_Click);
+    onClick(u"Command2"_s, &FrmMenuGuncelleme::Command2_Click);
+    onClick(u"Command3"_s, &FrmMenuGuncelleme::Command3_Click);
+    onClick(u"Command4"_s, &FrmMenuGuncelleme::Command4_Click);
+    onClick(u"CmdDosyaSec"_s, &FrmMenuGuncelleme::CmdDosyaSec_Click);
+    onClick(u"cmdkaydetTasi"_s, &FrmMenuGuncelleme::cmdkaydetTasi_Click);
+    onClick(u"Cmdsil"_s, &FrmMenuGuncelleme::Cmdsil_Click);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -577,14 +584,17 @@ void FrmMenuGuncelleme::Cmdsil_Click()
                        Button::Ok);
 }
 
-void FrmMenuGuncelleme::Command1_Click()
+void FrmMenuGuncelleme::openDocument(const QString &path)
 {
-    const QString path = txtDokumanYer->toPlainText().trimmed();
     if (QFileInfo(path).isFile())
         m_shell.openDocument(path);
     else
-        m_prompter.message(u"İlgili adresteki dosya bulunamadı !!!!"_s, applicationTitle(),
-                           Icon::None, Button::Ok, Button::Ok);
+        showFileNotFound(m_prompter);
+}
+
+void FrmMenuGuncelleme::Command1_Click()
+{
+    openDocument(txtDokumanYer->toPlainText().trimmed());
 }
 
 void FrmMenuGuncelleme::Command2_Click()
@@ -596,12 +606,7 @@ void FrmMenuGuncelleme::Command2_Click()
 
 void FrmMenuGuncelleme::Command3_Click()
 {
-    const QString path = selectedStoredPath();
-    if (QFileInfo(path).isFile())
-        m_shell.openDocument(path);
-    else
-        m_prompter.message(u"İlgili adresteki dosya bulunamadı !!!!"_s, applicationTitle(),
-                           Icon::None, Button::Ok, Button::Ok);
+    openDocument(selectedStoredPath());
 }
 
 void FrmMenuGuncelleme::Command4_Click()
@@ -610,8 +615,7 @@ void FrmMenuGuncelleme::Command4_Click()
     if (QFileInfo(path).isFile())
         frmFileProperties::GetFileProperties(path, m_prompter, this);
     else
-        m_prompter.message(u"İlgili adresteki dosya bulunamadı !!!!"_s, applicationTitle(),
-                           Icon::None, Button::Ok, Button::Ok);
+        showFileNotFound(m_prompter);
 }
 
 void FrmMenuGuncelleme::closeEvent(QCloseEvent *event)

@@ -63,6 +63,7 @@ private:
     void choose(const QString &path);
     void showStoreOutcome(const StoreOutcome &outcome, const StoreRequest &request);
     QString selectedStoredPath() const;
+    void openDocument(const QString &path);
 
     FrmAnamenu &m_main;
     Database &m_db;
