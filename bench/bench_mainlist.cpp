@@ -98,7 +98,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const int declarations = argc > 1 ? std::atoi(argv[1]) : 50000;
     const quint32 seed = argc > 2 ? quint32(std::atol(argv[2])) : 2010;
-    const int runs = argc > 3 ? std::atoi(argv[3]) : 7;
+    const int runs = std::max(1, argc > 3 ? std::atoi(argv[3]) : 7);
 
     QTemporaryDir dir;
     const QString path = dir.filePath(u"DoraxDB.sqlite"_s);
@@ -143,8 +143,19 @@ int main(int argc, char *argv[])
     // The floor's connection attaches the file as "dbo", as the application's does.
     sqlite3 *floorConnection = nullptr;
     sqlite3_open_v2(":memory:", &floorConnection, SQLITE_OPEN_READWRITE, nullptr);
-    const QByteArray attach = "ATTACH DATABASE '" + path.toUtf8() + "' AS dbo";
-    sqlite3_exec(floorConnection, attach.constData(), nullptr, nullptr, nullptr);
+    {
+        sqlite3_stmt *attach = nullptr;
+        const QByteArray file = path.toUtf8();
+        if (sqlite3_prepare_v2(floorConnection, "ATTACH DATABASE ? AS dbo", -1, &attach, nullptr) !=
+                SQLITE_OK ||
+            sqlite3_bind_text(attach, 1, file.constData(), int(file.size()), SQLITE_TRANSIENT) !=
+                SQLITE_OK ||
+            sqlite3_step(attach) != SQLITE_DONE) {
+            std::fprintf(stderr, "attach: %s\n", sqlite3_errmsg(floorConnection));
+            return 1;
+        }
+        sqlite3_finalize(attach);
+    }
 
     std::vector<double> floors;
     std::vector<double> refills;

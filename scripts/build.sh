@@ -1,7 +1,12 @@
 #!/bin/sh
-# Configures and builds into build/ (or $BUILD_DIR). Extra arguments go to cmake's configure step.
+# Configures and builds into build/ (or $BUILD_DIR). Arguments go to cmake's configure step;
+# $TARGET, when set, builds that target only.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-"$here/build"}
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-cmake --build "$build" --parallel
+if [ -n "${TARGET:-}" ]; then
+    cmake --build "$build" --parallel --target "$TARGET"
+else
+    cmake --build "$build" --parallel
+fi

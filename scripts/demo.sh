@@ -5,7 +5,7 @@
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/install-deps.sh"
-"$here/scripts/build.sh" -DARSIV_TESTS=OFF -DARSIV_BENCH=OFF
+TARGET=tovarmesk-arsiv "$here/scripts/build.sh"
 app="$here/build/src/tovarmesk-arsiv"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     exec "$app" --demo "$@"

@@ -44,8 +44,12 @@ fi
 echo "install-deps: installing$missing"
 if [ "$(id -u)" -eq 0 ]; then
     SUDO=""
-else
+elif command -v sudo >/dev/null 2>&1; then
     SUDO="sudo"
+else
+    echo "install-deps: these packages are missing:$missing" >&2
+    echo "install-deps: run this script as root (or install sudo) to install them" >&2
+    exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq

@@ -56,7 +56,14 @@ int main(int argc, char *argv[])
     DesktopShell shell;
     Database db;
     FrmAnamenu window(db, prompter, shell, paths);
-    window.setLoginTimeout(parser.value(loginTimeout).toInt());
+    // Zero would mean waiting for ever on a server that does not answer.
+    bool numeric = false;
+    const int timeout = parser.value(loginTimeout).toInt(&numeric);
+    if (!numeric || timeout <= 0) {
+        std::fprintf(stderr, "--login-timeout: a number of seconds above 0 is needed\n");
+        return 2;
+    }
+    window.setLoginTimeout(timeout);
     QObject::connect(&window, &FrmAnamenu::exitRequested, &app, [] { QApplication::exit(0); });
 
     if (!window.Form_Load())

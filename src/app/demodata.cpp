@@ -1,8 +1,11 @@
 #include "demodata.h"
 
+#include "record/archive.h"
+
 #include "app/settingsfiles.h"
 #include "db/customsschema.h"
 #include "platform/database.h"
+#include "record/archive.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -421,22 +424,13 @@ QString partyName(int id)
     return QString();
 }
 
-QString archiveName(const Declaration &d, int slot)
+// Where the archive keeps a declaration's slot-th PDF: the record page's own naming.
+QString archivePath(const QString &root, const Declaration &d, int slot)
 {
-    QString name = DosyaNo_bicimle(QString::number(d.year), QString::number(d.number));
-    name.replace(u'/', u'_');
-    if (slot >= 2)
-        name += u'_' + QString::number(slot);
-    return d.date.toString(u"yyyy"_s) + u'/' + d.date.toString(u"yyyy_MM"_s) + u'/' + name +
-           u".pdf"_s;
-}
-
-QString joinRoot(const QString &root, const QString &relative)
-{
-    QString base = QDir::fromNativeSeparators(root);
-    while (base.size() > 1 && base.endsWith(u'/'))
-        base.chop(1);
-    return base + u'/' + relative;
+    const QString fileNumber = DosyaNo_bicimle(QString::number(d.year), QString::number(d.number));
+    const ArchiveFolders folders =
+        archiveFolders(root, d.date.toString(u"yyyy"_s), d.date.toString(u"MM"_s));
+    return folders.targetFolder + nextArchiveName(fileNumber.left(4), fileNumber.mid(5), slot - 1);
 }
 
 QStringList documentLines(const Declaration &d, int slot)
@@ -827,7 +821,7 @@ Status fillDemo(const Database &db, const DemoOptions &options, const QString &w
             if (slot == 1 && d.emptyFirstSlot)
                 row << QVariant(QString(u""_s));
             else if (slot <= d.attachments)
-                row << QDir::toNativeSeparators(joinRoot(storeRoot, archiveName(d, slot)));
+                row << archivePath(storeRoot, d, slot);
             else
                 row << QVariant();
         }
@@ -866,7 +860,7 @@ Status fillDemo(const Database &db, const DemoOptions &options, const QString &w
     QSet<QString> folders;
     for (const Declaration &d : declarations) {
         for (int slot = 1; slot <= d.attachments; ++slot) {
-            const QString path = joinRoot(writeRoot, archiveName(d, slot));
+            const QString path = archivePath(writeRoot, d, slot);
             const QString folder = QFileInfo(path).path();
             if (!folders.contains(folder)) {
                 if (!QDir().mkpath(folder))

@@ -113,12 +113,16 @@ void SettingsPanel::CmdArsivPathOlustur_Click()
             name + u" isimli klasör oluşturmak istediğinizden eminmisiniz!!!"_s,
             u"ARŞİV KLASÖR OLUŞTURMA"_s, Icon::Critical, Button::Yes | Button::No, Button::No);
         if (answer == Button::Yes) {
-            const QString folder = Dir1->path() + QDir::separator() + name;
+            QString folder = Dir1->path();
+            if (!folder.endsWith(QDir::separator()))
+                folder += QDir::separator();
+            folder += name;
             txtDokumanYer->setPlainText(folder);
             arsiv_klasor_olustur(folder);
             // Nothing is stored for a folder that is not there.
             if (!Dir1->setPath(folder)) {
-                m_prompter.showFailure(pathNotFound(folder));
+                const Status created = createFolder(folder);
+                m_prompter.showFailure(created ? pathNotFound(folder) : created.failure());
                 return;
             }
         }

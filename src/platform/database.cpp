@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
@@ -16,7 +17,9 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <iterator>
 #include <optional>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -52,16 +55,22 @@ Failure failureFrom(const QSqlError &error, Backend backend)
     return {description.isEmpty() ? error.text() : description, number};
 }
 
+// The ODBC statement handle behind a QODBC query, or null.
+SQLHANDLE odbcStatement(const QSqlQuery &query)
+{
+    const QVariant handle = query.result() ? query.result()->handle() : QVariant();
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "void*") != 0 &&
+                              qstrcmp(handle.typeName(), "SQLHANDLE") != 0))
+        return nullptr;
+    return *static_cast<const SQLHANDLE *>(handle.constData());
+}
+
 // The first diagnostic record of a failed ODBC statement, read from the statement itself: Qt
 // joins all records' texts but keeps the last record's number ("Statement(s) could not be
 // prepared.", 8180, after the real error 207).
 std::optional<Failure> firstOdbcRecord(const QSqlQuery &query)
 {
-    const QVariant handle = query.result() ? query.result()->handle() : QVariant();
-    if (!handle.isValid() || (qstrcmp(handle.typeName(), "void*") != 0 &&
-                              qstrcmp(handle.typeName(), "SQLHANDLE") != 0))
-        return std::nullopt;
-    const SQLHANDLE statement = *static_cast<const SQLHANDLE *>(handle.constData());
+    const SQLHANDLE statement = odbcStatement(query);
     if (!statement)
         return std::nullopt;
     SQLWCHAR state[SQL_SQLSTATE_SIZE + 1];
@@ -85,6 +94,39 @@ Failure failureFrom(const QSqlQuery &query, Backend backend)
             return *first;
     }
     return failureFrom(query.lastError(), backend);
+}
+
+// One text cell of the current row as UTF-16, whole. QODBC, which FreeTDS leaves in its
+// narrow mode, reads text as UTF-8 in pieces of the column's declared length and decodes each
+// piece alone: a Turkish letter split between two pieces became two U+FFFD. A column that has
+// been read once gives SQL_NO_DATA to QODBC's own later read, which is not used.
+std::optional<QVariant> wideText(SQLHANDLE statement, int column)
+{
+    std::u16string text;
+    SQLWCHAR buffer[2048];
+    static_assert(sizeof(SQLWCHAR) == sizeof(char16_t));
+    for (;;) {
+        SQLLEN length = 0;
+        const SQLRETURN done = SQLGetData(statement, SQLUSMALLINT(column + 1), SQL_C_WCHAR,
+                                          buffer, sizeof(buffer), &length);
+        if (done == SQL_NO_DATA)
+            break;
+        if (done != SQL_SUCCESS && done != SQL_SUCCESS_WITH_INFO)
+            return std::nullopt;
+        if (length == SQL_NULL_DATA)
+            return QVariant(QMetaType::fromType<QString>());
+        // A truncated piece fills the buffer but for its terminating NUL.
+        const auto *piece = reinterpret_cast<const char16_t *>(buffer);
+        const qsizetype full = qsizetype(std::size(buffer)) - 1;
+        qsizetype units = full;
+        if (done == SQL_SUCCESS)
+            units = length >= 0 ? std::min<qsizetype>(length / qsizetype(sizeof(SQLWCHAR)), full)
+                                : qsizetype(std::char_traits<char16_t>::length(piece));
+        text.append(piece, size_t(units));
+        if (done == SQL_SUCCESS)
+            break;
+    }
+    return QString::fromStdU16String(text);
 }
 
 Failure notOpen()
@@ -387,10 +429,25 @@ Result<ResultSet> Database::query(const QString &sql, const QVariantList &values
     for (int i = 0; i < columnCount; ++i)
         columns.append(record.fieldName(i));
 
+    const SQLHANDLE statement =
+        m_backend == Backend::SqlServer ? odbcStatement(query) : SQLHANDLE(nullptr);
+    QList<bool> isText(columnCount, false);
+    for (int i = 0; i < columnCount && statement; ++i)
+        isText[i] = record.field(i).metaType().id() == QMetaType::QString;
+
     ResultSetBuilder rows(std::move(columns));
     while (query.next()) {
-        for (int i = 0; i < columnCount; ++i)
-            rows.addVariant(query.value(i));
+        // Columns in ascending order, as QODBC reads them.
+        for (int i = 0; i < columnCount; ++i) {
+            if (!isText[i]) {
+                rows.addVariant(query.value(i));
+                continue;
+            }
+            const auto text = wideText(statement, i);
+            if (!text)
+                return failureFrom(query, m_backend);
+            rows.addVariant(*text);
+        }
     }
     if (query.lastError().isValid())
         return failureFrom(query, m_backend);

@@ -39,3 +39,11 @@ bool folderExists(const QString &path)
 {
     return !path.isEmpty() && QFileInfo(path).isDir();
 }
+
+Status createFolder(const QString &path)
+{
+    if (folderExists(path) || QDir().mkdir(path))
+        return {};
+    const QString parent = QFileInfo(withoutTrailingSeparator(path)).path();
+    return folderExists(parent) ? permissionDenied(path) : pathNotFound(path);
+}

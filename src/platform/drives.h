@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/failure.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,3 +18,7 @@ QString withoutTrailingSeparator(const QString &path);
 
 // True for an existing folder; an empty path is none.
 bool folderExists(const QString &path);
+
+// Creates one folder; a folder already there is fine. The failure tells a missing parent (76)
+// from a refusal (70).
+Status createFolder(const QString &path);

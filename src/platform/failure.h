@@ -21,9 +21,6 @@ inline constexpr int FileAlreadyExists = 58;
 inline constexpr int PermissionDenied = 70;
 inline constexpr int PathFileAccessError = 75;
 inline constexpr int PathNotFound = 76;
-inline constexpr int PathTooLong = 77;
-inline constexpr int UnsafeName = 78;
-inline constexpr int NoDate = 79;
 inline constexpr int BadConnectionValue = 80;
 inline constexpr int DatabaseError = 3146; // a database failure that brought no number of its own
 } // namespace FailureCode

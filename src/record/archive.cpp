@@ -32,21 +32,28 @@ QString nextArchiveName(const QString &yearPart, const QString &numberPart, int 
 ArchiveFolders archiveFolders(const QString &archiveRoot, const QString &year, const QString &month)
 {
     const QChar separator = QDir::separator();
-    const QString yearFolder = archiveRoot + separator + year + separator;
+    // A root given with its separator ("/", "D:\ARSIV\") gets no second one.
+    QString root = archiveRoot;
+    while (root.endsWith(separator) || root.endsWith(u'/'))
+        root.chop(1);
+    const QString yearFolder = root + separator + year + separator;
     return {yearFolder, yearFolder + year + u'_' + month + separator};
 }
 
 Status createArchiveFolders(const ArchiveFolders &folders)
 {
     for (const QString &folder : {folders.yearFolder, folders.targetFolder}) {
-        if (folderExists(folder))
-            continue;
-        if (!QDir().mkdir(folder)) {
-            const QString parent = QFileInfo(withoutTrailingSeparator(folder)).path();
-            return folderExists(parent) ? permissionDenied(folder) : pathNotFound(folder);
-        }
+        if (Status created = createFolder(folder); !created)
+            return created;
     }
     return {};
+}
+
+bool isInsideFolder(const QString &path, const QString &folder)
+{
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    const QString file = QFileInfo(path).canonicalFilePath();
+    return !root.isEmpty() && !file.isEmpty() && file.startsWith(root + u'/');
 }
 
 bool isUnsafeFileName(const QString &name)
@@ -60,10 +67,15 @@ QString storeColumn(int stored)
     return stored <= 0 ? u"PdfPath"_s : u"PdfPath"_s + QString::number(stored + 1);
 }
 
+bool mayDelete(const QString &path)
+{
+    return QFile::permissions(path).testFlag(QFileDevice::WriteOwner);
+}
+
 Status deleteUnforced(const QString &path)
 {
     QFile file(path);
-    if (!file.permissions().testFlag(QFileDevice::WriteOwner))
+    if (!mayDelete(path))
         return permissionDenied(path);
     if (!file.remove())
         return file.exists() ? permissionDenied(path) : fileNotFound(path);
@@ -92,7 +104,7 @@ using Kind = StoreOutcome::Kind;
 
 StoreOutcome outcome(Kind kind, Failure failure = {})
 {
-    return {kind, std::move(failure), {}};
+    return {kind, std::move(failure), {}, {}};
 }
 
 Failure copyFailure(const QFile &source, const QString &target)
@@ -123,6 +135,9 @@ StoreOutcome storePdf(const Database &db, const StoreRequest &request)
         return outcome(Kind::SourceFolderMissing);
     if (!QFileInfo(y).isFile())
         return outcome(Kind::SourceFileMissing);
+    // An archived PDF chosen again would be deleted from under its record.
+    if (isInsideFolder(y, request.archiveRoot))
+        return outcome(Kind::SourceInArchive);
     if (!request.hasDate)
         return outcome(Kind::NoDate);
     const QString targetFolder = ky.left(ky.size() - ka.size());
@@ -155,11 +170,48 @@ StoreOutcome storePdf(const Database &db, const StoreRequest &request)
                                         u" IS NULL OR "_s + column + u" = '')"_s,
                                     {ky, request.dosyaId});
     if (!written || *written < 1) {
-        QFile::remove(target);
-        return outcome(Kind::StatementFailed);
+        // A row count is only the driver's word (a trigger may report none): the slot itself
+        // says whether the path went in. Unreadable, the copy stays where the row may point.
+        const auto slot = db.query(u"SELECT "_s + column + u" FROM DOSYALAR WHERE DOSYAID = ?"_s,
+                                   {request.dosyaId});
+        if (!slot)
+            return {Kind::StatementFailed, {}, {}, target};
+        if (slot->isEmpty() || slot->value(0, 0).toString() != ky) {
+            QFile::remove(target);
+            return outcome(Kind::StatementFailed);
+        }
     }
 
     if (Status deleted = deleteUnforced(y); !deleted)
-        return {Kind::StoredSourceKept, {}, deleted.failure().description};
+        return {Kind::StoredSourceKept, {}, deleted.failure().description, {}};
     return outcome(Kind::Stored);
+}
+
+RemoveOutcome removeStoredPdf(const Database &db, const QString &dosyaId, const QString &storedPath)
+{
+    using Kind = RemoveOutcome::Kind;
+    const QString path = storedPath.trimmed();
+    const QString column = removalColumn(path);
+    if (!isAttachmentColumn(column))
+        return {Kind::StatementFailed, {}};
+    const bool fileThere = QFileInfo(path).isFile();
+    // Checked first: a record emptied for a file that then stays would leave an unrecorded PDF
+    // blocking its own slot's next name.
+    if (fileThere && !mayDelete(path))
+        return {Kind::FileFailure, permissionDenied(path)};
+
+    const auto cleared = db.execute(u"update DOSYALAR set "_s + column + u"  = ''"_s +
+                                        u" WHERE DOSYAID = ?"_s + u" AND "_s + column + u" = ?"_s,
+                                    {dosyaId, storedPath});
+    if (!cleared || *cleared < 1)
+        return {Kind::StatementFailed, {}};
+    if (fileThere) {
+        if (Status deleted = deleteUnforced(path); !deleted) {
+            db.execute(u"update DOSYALAR set "_s + column + u" = ? WHERE DOSYAID = ? AND "_s +
+                           column + u" = ''"_s,
+                       {storedPath, dosyaId});
+            return {Kind::FileFailure, deleted.failure()};
+        }
+    }
+    return {Kind::Removed, {}};
 }

@@ -24,6 +24,9 @@ ArchiveFolders archiveFolders(const QString &archiveRoot, const QString &year, c
 // Creates the year folder and then the month folder where they are missing.
 Status createArchiveFolders(const ArchiveFolders &folders);
 
+// True when `path` names a file somewhere below `folder` (links resolved).
+bool isInsideFolder(const QString &path, const QString &folder);
+
 // True when the name could leave its folder: a separator or "..".
 bool isUnsafeFileName(const QString &name);
 
@@ -42,6 +45,7 @@ struct StoreRequest
     QString numberPart;  // TxtDosyaNo2, trimmed
     bool hasDate = true; // the declaration has a date, so a target folder was formed
     QString dosyaId;     // the key, exactly as handed over
+    QString archiveRoot; // a source below it is an archived PDF, never taken again
 };
 
 struct StoreOutcome
@@ -54,6 +58,7 @@ struct StoreOutcome
         NoSourceChosen,
         SourceFolderMissing,
         SourceFileMissing,
+        SourceInArchive,     // the chosen PDF lies in the archive already
         NoDate,              // the declaration has no date, so no archive folder
         TargetFolderMissing,
         UnsafeName,          // the archive name would leave the archive folder
@@ -64,6 +69,8 @@ struct StoreOutcome
     Kind kind;
     Failure failure;           // FileFailure: what the general failure box shows
     QString sourceKeptReason;  // StoredSourceKept: why the source stayed
+    QString copyKept;          // StatementFailed: the copy left in the archive, when the row
+                               // could not be read back to know whether it points there
 };
 
 // Stores the chosen PDF: checks, copies it into the archive under its archive name, records the
@@ -75,6 +82,7 @@ StoreOutcome storePdf(const Database &db, const StoreRequest &request);
 inline constexpr int kMaxArchivePathLength = 255;
 
 // A file that may be deleted: one whose owner may write it, as a read-only file is not forced.
+bool mayDelete(const QString &path);
 Status deleteUnforced(const QString &path);
 
 // The column the removal clears, from the stored file's name: "PdfPath" + the slot digit of an
@@ -83,3 +91,19 @@ QString removalColumn(const QString &path);
 
 // One of the nine attachment columns (any case)?
 bool isAttachmentColumn(const QString &column);
+
+struct RemoveOutcome
+{
+    enum class Kind {
+        Removed,         // the slot emptied and the file, where it was there, deleted
+        StatementFailed, // the slot could not be emptied; nothing changed
+        FileFailure,     // the file may not or could not be deleted; the slot holds it again
+    };
+    Kind kind;
+    Failure failure;
+};
+
+// Removes a declaration's last stored PDF: empties the slot its name points to, where that slot
+// holds exactly `storedPath`, then deletes the file when there is one. A file that may not be
+// deleted leaves everything as it was; one that fails to go gets its slot back.
+RemoveOutcome removeStoredPdf(const Database &db, const QString &dosyaId, const QString &storedPath);

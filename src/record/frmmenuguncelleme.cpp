@@ -449,6 +449,7 @@ void FrmMenuGuncelleme::cmdkaydetTasi_Click()
     request.numberPart = TxtDosyaNo2->text().trimmed();
     request.hasDate = m_hasDate;
     request.dosyaId = m_main.TxtEnSonDeger();
+    request.archiveRoot = m_arsivKlasoru;
     showStoreOutcome(storePdf(m_db, request), request);
 }
 
@@ -479,6 +480,10 @@ void FrmMenuGuncelleme::showStoreOutcome(const StoreOutcome &outcome, const Stor
     case Kind::SourceFileMissing:
         check(request.sourcePath + u"   isimli kaynak dosya bulunamadı !!!!"_s);
         return;
+    case Kind::SourceInArchive:
+        check(request.sourcePath + u"   isimli dosya arşiv klasöründe duruyor; arşivdeki bir dosya "
+                                   u"yeniden kaydedilemez !!!"_s);
+        return;
     case Kind::NoDate:
         check(u"Beyanname tarihi olmayan dosya için arşiv klasörü belirlenemez; önce "
               u"beyanname tarihini giriniz !!!"_s);
@@ -501,7 +506,12 @@ void FrmMenuGuncelleme::showStoreOutcome(const StoreOutcome &outcome, const Stor
     case Kind::StatementFailed:
         m_prompter.message(m_dosyaNoTam.trimmed() +
                                u" Dosya numaralı kaydın Kaydetme sırasında hata olustu,"
-                               u"kaydedilemedi.."_s,
+                               u"kaydedilemedi.."_s +
+                               (outcome.copyKept.isEmpty()
+                                    ? QString()
+                                    : u"\r\n"_s + outcome.copyKept +
+                                          u"   isimli arşiv kopyası, kaydın durumu "
+                                          u"okunamadığı için yerinde bırakıldı !!!"_s),
                            storeTitle, Icon::Information, Button::Ok, Button::Ok);
         return;
     case Kind::Stored:
@@ -552,32 +562,18 @@ void FrmMenuGuncelleme::Cmdsil_Click()
                            Button::No) != Button::Yes)
         return;
 
-    // The column comes from the file's name; only the nine attachment columns may be named, and
-    // only where that column holds this very path: a name that does not carry its slot, or a
-    // page that is out of date, must not clear another PDF's record.
-    const QString column = removalColumn(path);
-    const QString stored = LstPath->item(selected)->text();
-    const bool cleared =
-        isAttachmentColumn(column) && [&] {
-            const auto done = m_db.execute(u"update DOSYALAR set "_s + column + u"  = ''"_s +
-                                               u" WHERE DOSYAID = ?"_s + u" AND "_s + column +
-                                               u" = ?"_s,
-                                           {m_main.TxtEnSonDeger(), stored});
-            return done && *done > 0;
-        }();
-    if (!cleared) {
+    const RemoveOutcome outcome =
+        removeStoredPdf(m_db, m_main.TxtEnSonDeger(), LstPath->item(selected)->text());
+    switch (outcome.kind) {
+    case RemoveOutcome::Kind::StatementFailed:
         m_prompter.message(u"Hata olustu , Kayıt silinemedi.."_s, title, Icon::Information,
                            Button::Ok, Button::Ok);
         return;
-    }
-    if (fileThere) {
-        if (Status deleted = deleteUnforced(path); !deleted) {
-            // The record is cleared already; a stale list would send the next PDF past the
-            // freed slot.
-            sayfa_doldur();
-            m_prompter.showFailure(deleted.failure());
-            return;
-        }
+    case RemoveOutcome::Kind::FileFailure:
+        m_prompter.showFailure(outcome.failure);
+        return;
+    case RemoveOutcome::Kind::Removed:
+        break;
     }
     sayfa_doldur();
     m_prompter.message(u"Silme işlemi yapıldı.."_s, title, Icon::Information, Button::Ok,
@@ -586,10 +582,11 @@ void FrmMenuGuncelleme::Cmdsil_Click()
 
 void FrmMenuGuncelleme::openDocument(const QString &path)
 {
-    if (QFileInfo(path).isFile())
-        m_shell.openDocument(path);
-    else
+    if (!QFileInfo(path).isFile())
         showFileNotFound(m_prompter);
+    else if (!m_shell.openDocument(path))
+        m_prompter.message(path + u"   isimli dosyayı açacak program bulunamadı !!!!"_s,
+                           applicationTitle(), Icon::None, Button::Ok, Button::Ok);
 }
 
 void FrmMenuGuncelleme::Command1_Click()
@@ -611,11 +608,7 @@ void FrmMenuGuncelleme::Command3_Click()
 
 void FrmMenuGuncelleme::Command4_Click()
 {
-    const QString path = selectedStoredPath();
-    if (QFileInfo(path).isFile())
-        frmFileProperties::GetFileProperties(path, m_prompter, this);
-    else
-        showFileNotFound(m_prompter);
+    frmFileProperties::GetFileProperties(selectedStoredPath(), m_prompter, this);
 }
 
 void FrmMenuGuncelleme::closeEvent(QCloseEvent *event)

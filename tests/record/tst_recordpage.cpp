@@ -313,6 +313,24 @@ private slots:
         QCOMPARE(box.title, u"TovarmeskArsiv"_s);
         QCOMPARE(box.icon, Icon::None);
     }
+
+    // The desktop has no program for PDFs: the clerk is told, not left waiting.
+    void openWithoutARegisteredProgramTells()
+    {
+        RecordFixture f;
+        QVERIFY(f.ok());
+        addFile(f, 1, 2011, 45, sqlDate({2011, 3, 15}));
+        f.open(1);
+        const QString chosen = f.scan(u"tarama.pdf"_s);
+        f.choose(chosen);
+        f.shell.registered = false;
+        f.prompter.clear();
+
+        f.click(u"Command1"_s);
+        QCOMPARE(f.shell.opened, QStringList{chosen});
+        QCOMPARE(f.prompter.texts(),
+                 QStringList{chosen + u"   isimli dosyayı açacak program bulunamadı !!!!"_s});
+    }
 };
 
 QTEST_MAIN(TestRecordPage)

@@ -52,10 +52,7 @@ QStringList archiveNames(int count)
 
 QVariantList slotValues(RecordFixture &f)
 {
-    QVariantList values;
-    for (int slot = 1; slot <= 9; ++slot)
-        values.append(f.customs.slot(kId, slot));
-    return values;
+    return f.customs.slotValues(kId);
 }
 
 // Collects the UPDATE statements the page runs from now on.
@@ -263,15 +260,17 @@ private slots:
         QCOMPARE(f.listed(), paths);
     }
 
-    // Read-only is not forced: the record is cleared, the file stays, and the page shows the
-    // record as it now stands, so that the next PDF goes into the freed slot.
-    void fileThatMayNotBeDeletedIsReported()
+    // Read-only is not forced, and a record is never emptied for a file that then stays behind
+    // (it would block its own slot's next name): nothing changes.
+    void fileThatMayNotBeDeletedChangesNothing()
     {
         RecordFixture f;
         QVERIFY(f.ok());
         const QStringList paths = openWithArchived(f, archiveNames(3));
         QVERIFY(QFile::setPermissions(paths.last(), QFileDevice::ReadOwner));
         selectLast(f);
+        const QVariantList before = slotValues(f);
+        UpdateLog log(f.db);
         f.prompter.answerNext(Button::Yes);
 
         f.click(u"Cmdsil"_s);
@@ -279,10 +278,10 @@ private slots:
         QCOMPARE(boxes.size(), 2);
         QCOMPARE(boxes.at(1).title, u"70"_s);
         QVERIFY2(boxes.at(1).text.contains(paths.last()), qPrintable(boxes.at(1).text));
-        QCOMPARE(f.customs.slot(kId, 3).toString(), QString());
+        QVERIFY(log.statements.isEmpty());
+        QCOMPARE(slotValues(f), before);
         QCOMPARE(RecordFixture::bytes(paths.last()), paths.last().toUtf8());
-        QCOMPARE(f.listed(), paths.first(2));
-        QCOMPARE(f.text(u"txtKaydedilecekDokumanYer"_s), paths.last());
+        QCOMPARE(f.listed(), paths);
     }
 };
 

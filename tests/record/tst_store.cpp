@@ -34,20 +34,12 @@ QString month(const RecordFixture &f)
 
 QVariantList slotValues(RecordFixture &f)
 {
-    QVariantList values;
-    for (int slot = 1; slot <= 9; ++slot)
-        values.append(f.customs.slot(kId, slot));
-    return values;
+    return f.customs.slotValues(kId);
 }
 
 QStringList recorded(RecordFixture &f)
 {
-    QStringList paths;
-    for (const QVariant &value : slotValues(f)) {
-        if (!value.toString().isEmpty())
-            paths.append(value.toString());
-    }
-    return paths;
+    return f.customs.recordedPaths(kId);
 }
 
 // No PDF lost: the scan lies at its source with its bytes, or is archived and recorded; and no
@@ -283,6 +275,33 @@ private slots:
         QCOMPARE(RecordFixture::bytes(source), bytes);
         QVERIFY(f.customs.slot(kId, 1).isNull());
         verifyNoLoss(f, source, bytes, {u"2010_000045.pdf"_s});
+    }
+
+    // An archived PDF chosen again (here the declaration's own first one) stays where its record
+    // points.
+    void archivedPdfIsNotTakenAgain()
+    {
+        RecordFixture f;
+        QVERIFY(f.ok());
+        openDeclaration(f);
+        const QString source = f.scan(u"tarama.pdf"_s);
+        const QByteArray bytes = RecordFixture::bytes(source);
+        f.choose(source);
+        f.click(u"cmdkaydetTasi"_s);
+        const QString archived = month(f) + u"2010_000045.pdf"_s;
+        QCOMPARE(f.customs.slot(kId, 1).toString(), archived);
+        f.prompter.clear();
+
+        f.choose(archived);
+        f.click(u"cmdkaydetTasi"_s);
+        QCOMPARE(f.prompter.messages().size(), 1);
+        verifyBox(f.prompter.messages().first(),
+                  archived + u"   isimli dosya arşiv klasöründe duruyor; arşivdeki bir dosya "
+                             u"yeniden kaydedilemez !!!"_s,
+                  u"Hata !!!"_s, Icon::Critical);
+        QCOMPARE(RecordFixture::bytes(archived), bytes);
+        QVERIFY(f.customs.slot(kId, 2).isNull());
+        QCOMPARE(RecordFixture::entries(month(f)), QStringList{u"2010_000045.pdf"_s});
     }
 
     void failedCopyLeavesNothing()

@@ -81,6 +81,24 @@ QVariant CustomsFixture::slot(int declarationId, int slot)
                   {declarationId});
 }
 
+QVariantList CustomsFixture::slotValues(int declarationId)
+{
+    QVariantList values;
+    for (int slot = 1; slot <= 9; ++slot)
+        values.append(this->slot(declarationId, slot));
+    return values;
+}
+
+QStringList CustomsFixture::recordedPaths(int declarationId)
+{
+    QStringList paths;
+    for (const QVariant &value : slotValues(declarationId)) {
+        if (!value.toString().isEmpty())
+            paths.append(value.toString());
+    }
+    return paths;
+}
+
 QVariant sqlDate(const QDate &date)
 {
     return date.toString(u"yyyy-MM-dd 00:00:00"_s);

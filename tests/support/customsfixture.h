@@ -31,6 +31,10 @@ public:
 
     QVariant scalar(const QString &sql, const QVariantList &values = {});
     QVariant slot(int declarationId, int slot);
+    // The nine attachment columns of a declaration, in slot order.
+    QVariantList slotValues(int declarationId);
+    // Its stored paths: the slots that are neither NULL nor empty.
+    QStringList recordedPaths(int declarationId);
 
 private:
     QTemporaryDir m_dir;

@@ -1,8 +1,29 @@
 #include "scriptedprompter.h"
 
-QVariant ScriptedPrompter::takeAnswer()
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+ScriptedPrompter::~ScriptedPrompter()
 {
-    return m_answers.isEmpty() ? QVariant(QMetaType(QMetaType::Void)) : m_answers.takeFirst();
+    if (!m_answers.isEmpty())
+        QTest::qFail("scripted answers left over: a box the test expected was not shown",
+                     __FILE__, __LINE__);
+}
+
+std::optional<ScriptedPrompter::Answer> ScriptedPrompter::takeAnswer(Kind kind)
+{
+    if (m_answers.isEmpty())
+        return std::nullopt;
+    const Answer &next = m_answers.first();
+    const bool fits = next.kind ? *next.kind == kind : kind != Kind::Message;
+    if (!fits) {
+        QTest::qFail(qPrintable(u"the next scripted answer is not for this box: "_s +
+                                (m_shown.isEmpty() ? QString() : m_shown.last().text)),
+                     __FILE__, __LINE__);
+        return std::nullopt;
+    }
+    return m_answers.takeFirst();
 }
 
 QList<ScriptedPrompter::Shown> ScriptedPrompter::messages() const
@@ -27,9 +48,8 @@ Button ScriptedPrompter::message(const QString &text, const QString &title, Icon
                                  Buttons buttons, Button defaultButton)
 {
     m_shown.append({Kind::Message, text, title, icon, buttons, defaultButton, {}, false, {}});
-    const QVariant answer = takeAnswer();
-    if (answer.typeId() == QMetaType::Int)
-        return Button(answer.toInt());
+    if (const auto answer = takeAnswer(Kind::Message))
+        return Button(answer->value.toInt());
     if (defaultButton != Button::None)
         return defaultButton;
     return buttons.testFlag(Button::Ok) ? Button::Ok : Button::None;
@@ -40,12 +60,9 @@ QString ScriptedPrompter::input(const QString &prompt, const QString &title,
 {
     m_shown.append({Kind::Input, prompt, title, Icon::None, {}, Button::None, defaultText, secret,
                     {}});
-    const QVariant answer = takeAnswer();
-    if (answer.typeId() == QMetaType::QString)
-        return answer.toString();
-    if (answer.typeId() == QMetaType::Void)
-        return defaultText;
-    return {}; // cancelled
+    if (const auto answer = takeAnswer(Kind::Input))
+        return answer->value.toString(); // a cancel gives ""
+    return defaultText;
 }
 
 QString ScriptedPrompter::openFile(const QString &title, const QString &filter,
@@ -53,14 +70,14 @@ QString ScriptedPrompter::openFile(const QString &title, const QString &filter,
 {
     m_shown.append(
         {Kind::OpenFile, {}, title, Icon::None, {}, Button::None, lastChoice, false, filter});
-    const QVariant answer = takeAnswer();
-    return answer.typeId() == QMetaType::QString ? answer.toString() : QString();
+    const auto answer = takeAnswer(Kind::OpenFile);
+    return answer ? answer->value.toString() : QString();
 }
 
 QString ScriptedPrompter::chooseFolder(const QString &title, const QString &startFolder)
 {
     m_shown.append(
         {Kind::ChooseFolder, {}, title, Icon::None, {}, Button::None, startFolder, false, {}});
-    const QVariant answer = takeAnswer();
-    return answer.typeId() == QMetaType::QString ? answer.toString() : QString();
+    const auto answer = takeAnswer(Kind::ChooseFolder);
+    return answer ? answer->value.toString() : QString();
 }

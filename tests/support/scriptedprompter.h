@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
 // A prompter that answers from a script and records every box it was asked to show, so that a
 // test checks each box's exact text, title, icon and buttons and never blocks.
 class ScriptedPrompter : public Prompter
@@ -27,13 +29,16 @@ public:
         QString filter;
     };
 
-    // Answers are used in order. A message box without a scripted answer gets its default
-    // button (OK when it has one button); an input box without one gets its default text; a
-    // file or folder choice without one is cancelled.
-    void answerNext(Button button) { m_answers.append(QVariant::fromValue(int(button))); }
-    void typeNext(const QString &text) { m_answers.append(text); }
-    void chooseNext(const QString &path) { m_answers.append(path); }
-    void cancelNext() { m_answers.append(QVariant()); }
+    // Answers are used in order, each by a box of its kind: a message box takes a button, an
+    // input box a text, a file choice a path; a cancel goes to an input box or a choice. A box
+    // that finds no answer gets its default (a message box its default button, or OK; an input
+    // box its default text); a choice is cancelled. An answer of the wrong kind, or one left
+    // over when the prompter goes, fails the running test.
+    void answerNext(Button button) { m_answers.append({Kind::Message, int(button)}); }
+    void typeNext(const QString &text) { m_answers.append({Kind::Input, text}); }
+    void chooseNext(const QString &path) { m_answers.append({Kind::OpenFile, path}); }
+    void cancelNext() { m_answers.append({std::nullopt, QVariant()}); }
+    ~ScriptedPrompter() override;
 
     const QList<Shown> &shown() const { return m_shown; }
     QList<Shown> messages() const;
@@ -50,9 +55,15 @@ public:
     QString chooseFolder(const QString &title, const QString &startFolder) override;
 
 private:
-    QVariant takeAnswer();
+    struct Answer
+    {
+        std::optional<Kind> kind; // none: a cancel
+        QVariant value;
+    };
+    // The next answer when it is meant for a box of this kind; a wrong kind fails the test.
+    std::optional<Answer> takeAnswer(Kind kind);
 
-    QList<QVariant> m_answers;
+    QList<Answer> m_answers;
     QList<Shown> m_shown;
 };
 
@@ -63,7 +74,8 @@ public:
     bool openDocument(const QString &path) override
     {
         opened.append(path);
-        return true;
+        return registered;
     }
     QStringList opened;
+    bool registered = true; // false: no program is registered for the type
 };

@@ -1,0 +1,558 @@
+// A working session against a scripted SQL Server through QODBC and FreeTDS: the main list, the
+// record page's reads and writes, and a connection that drops in the middle.
+
+#include "app/demodata.h"
+#include "record/frmmenuguncelleme.h"
+#include "sqlserverapp.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+using namespace e2e;
+
+namespace {
+
+const QString kDetail =
+    u"SELECT dbo.DOSYALAR.DOSYAID AS ID, dbo.DOSYALAR.DOSYAYIL,dbo.DOSYALAR.DOSYANO, dbo.DOSYALAR.REFERANSNUMARASI, dbo.DOSYALAR.ALICIADRESID, dbo.DOSYALAR.GONDERICIADRESID,"
+    u" dbo.ADRES.ADI AS GONDERICI_ADI, ADRES_1.ADI AS ALICI_ADI, dbo.DOSYALAR.BRUTAGIRLIK, dbo.DOSYALAR.NETAGIRLIK,"
+    u" dbo.DOSYALAR.KAPADEDI, dbo.DOSYALAR.CIKISULKEKODU, dbo.ULKELER.ADI AS CIKISULKEADI, dbo.DOSYALAR.BANKAKODU,"
+    u" dbo.BANKALAR.ADI AS BANKAADI, dbo.DOSYALAR.REJIMKODU, dbo.REJIMKODLARI.ADI AS REJIMADI, dbo.DOSYALAR.GONDERILENGUMRUKKODU,"
+    u" dbo.GUMRUKLER.ADI AS GUMRUKADI, dbo.DOSYALAR.EVRAKTARIHI AS BEYANNAMETARIHI, dbo.DOSYALAR.FATURATUTARI,"
+    u" dbo.DOSYALAR.FATURADK ,dbo.DOSYALAR.TESCILNO, dbo.DOSYALAR.Pdfpath,dbo.DOSYALAR.Pdfpath2,dbo.DOSYALAR.Pdfpath3,dbo.DOSYALAR.Pdfpath4,dbo.DOSYALAR.Pdfpath5,dbo.DOSYALAR.Pdfpath6,dbo.DOSYALAR.Pdfpath7,dbo.DOSYALAR.Pdfpath8,dbo.DOSYALAR.Pdfpath9, dbo.KALEMLER.GTIP, dbo.KALEMLER.KAPESYATANIMI "_s +
+    kListHead.mid(kListHead.indexOf(u"FROM         "_s)) +
+    u" WHERE dbo.DOSYALAR.DOSYAID = @P1"_s;
+
+const QString kStoreUpdate = u"update DOSYALAR set PdfPath = @P1 WHERE DOSYAID = @P2 AND "
+                             u"(PdfPath IS NULL OR PdfPath = '')"_s;
+const QString kNotStored =
+    u"2010/000045 Dosya numaralı kaydın Kaydetme sırasında hata olustu,kaydedilemedi.."_s;
+
+// Declaration 11, file 2010/000045 of 15.03.2010, two item lines, `paths` in its first slots.
+TdsReply detailReply(const QStringList &paths = {})
+{
+    QList<TdsColumn> columns{{u"ID"_s, u"int"_s},
+                             {u"DOSYAYIL"_s, u"int"_s},
+                             {u"DOSYANO"_s, u"int"_s},
+                             {u"REFERANSNUMARASI"_s, u"nvarchar(30)"_s},
+                             {u"ALICIADRESID"_s, u"int"_s},
+                             {u"GONDERICIADRESID"_s, u"int"_s},
+                             {u"GONDERICI_ADI"_s, u"nvarchar(150)"_s},
+                             {u"ALICI_ADI"_s, u"nvarchar(150)"_s},
+                             {u"BRUTAGIRLIK"_s, u"decimal(18,2)"_s},
+                             {u"NETAGIRLIK"_s, u"decimal(18,2)"_s},
+                             {u"KAPADEDI"_s, u"int"_s},
+                             {u"CIKISULKEKODU"_s, u"nvarchar(3)"_s},
+                             {u"CIKISULKEADI"_s, u"nvarchar(100)"_s},
+                             {u"BANKAKODU"_s, u"nvarchar(10)"_s},
+                             {u"BANKAADI"_s, u"nvarchar(100)"_s},
+                             {u"REJIMKODU"_s, u"nvarchar(4)"_s},
+                             {u"REJIMADI"_s, u"nvarchar(150)"_s},
+                             {u"GONDERILENGUMRUKKODU"_s, u"nvarchar(8)"_s},
+                             {u"GUMRUKADI"_s, u"nvarchar(100)"_s},
+                             {u"BEYANNAMETARIHI"_s, u"datetime"_s},
+                             {u"FATURATUTARI"_s, u"decimal(18,2)"_s},
+                             {u"FATURADK"_s, u"nvarchar(3)"_s},
+                             {u"TESCILNO"_s, u"nvarchar(30)"_s}};
+    for (int slot = 1; slot <= 9; ++slot)
+        columns.append({attachmentColumn(slot), u"nvarchar(255)"_s});
+    columns.append({u"GTIP"_s, u"nvarchar(12)"_s});
+    columns.append({u"KAPESYATANIMI"_s, u"nvarchar(250)"_s});
+
+    QVariantList head{11,
+                      2010,
+                      45,
+                      u"REF-2010/45"_s,
+                      3,
+                      1,
+                      u"Anadolu Tekstil Sanayi ve Ticaret A.Ş."_s,
+                      u"Öztürk Gıda İthalat Ltd. Şti."_s,
+                      u"1250.50"_s,
+                      u"1180.25"_s,
+                      12,
+                      u"052"_s,
+                      u"Türkiye"_s,
+                      u"0012"_s,
+                      u"Türkiye İş Bankası"_s,
+                      u"4000"_s,
+                      u"Serbest dolaşıma giriş"_s,
+                      u"340100"_s,
+                      u"İzmir Gümrük Müdürlüğü"_s,
+                      QDateTime(QDate(2010, 3, 15), QTime(0, 0)),
+                      u"48750.00"_s,
+                      u"EUR"_s,
+                      u"10340100IM000123"_s};
+    for (int slot = 1; slot <= 9; ++slot)
+        head.append(slot <= paths.size() ? QVariant(paths.at(slot - 1)) : QVariant());
+    QVariantList first = head;
+    first << u"520812000000"_s << u"Pamuklu dokuma kumaş, ağartılmış"_s;
+    QVariantList second = head;
+    second << u"600622000000"_s << u"Örme kumaş, boyanmış; çözgü örgülü"_s;
+    return TdsReply::rows(columns, {first, second});
+}
+
+// A statement as FreeTDS hands it to the server: ? rewritten to @P1, @P2, ...
+QString onTheWire(const QString &sql)
+{
+    QString wire;
+    int marker = 0;
+    for (const QChar c : sql)
+        wire += c == u'?' ? u"@P"_s + QString::number(++marker) : QString(c);
+    return wire;
+}
+
+QList<TdsEvent> rpcsOf(const TdsStandIn &server, const QString &sql)
+{
+    QList<TdsEvent> out;
+    for (const TdsEvent &event : ofKind(server.received(), u"rpc"_s)) {
+        if (event.sql == sql)
+            out.append(event);
+    }
+    return out;
+}
+
+QByteArray bytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList files(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// The application started on one list row (declaration 11), an archive root with the letters
+// that only the Turkish code page has, and an inbox of scans.
+struct Session : SqlServerApp
+{
+    QString archive;
+    QString inbox;
+
+    bool startWithOneRow()
+    {
+        scriptProbes(server);
+        archive = install.root() + u"/Arşiv İğdır Şubesi"_s;
+        inbox = install.root() + u"/Gelen Taramalar"_s;
+        if (!QDir().mkpath(archive) || !QDir().mkpath(inbox) || !start())
+            return false;
+        install.writeArchiveLocation(archive);
+        return prompter.shown().isEmpty() && grid()->rowCount() == 1;
+    }
+    QString monthFolder() const { return archive + u"/2010/2010_03/"_s; }
+
+    FrmMenuGuncelleme *openRecord()
+    {
+        window->fg1_DblClick(0);
+        return window->recordPage();
+    }
+    template <typename T> T *pageChild(const QString &name) const
+    {
+        return window->recordPage()->findChild<T *>(name);
+    }
+    QString pageText(const QString &name) const
+    {
+        if (const auto *edit = pageChild<QLineEdit>(name))
+            return edit->text();
+        return pageChild<QPlainTextEdit>(name)->toPlainText();
+    }
+    QStringList listed() const
+    {
+        QStringList items;
+        const auto *list = pageChild<QListWidget>(u"LstPath"_s);
+        for (int row = 0; row < list->count(); ++row)
+            items.append(list->item(row)->text());
+        return items;
+    }
+    void click(const QString &button) { pageChild<QPushButton>(button)->click(); }
+    QString scan(const QString &name)
+    {
+        const QString path = inbox + u'/' + name;
+        if (!writeSamplePdf(path, {u"GÜMRÜK BEYANNAMESİ"_s, name}))
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+    void choose(const QString &path)
+    {
+        prompter.chooseNext(path);
+        click(u"CmdDosyaSec"_s);
+    }
+};
+
+} // namespace
+
+class TestSqlServerSession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void listStatementForFilterChoices_data();
+    void listStatementForFilterChoices();
+    void gridShowsTypedRows();
+    void listErrorShowsTheFirstRecord_data();
+    void listErrorShowsTheFirstRecord();
+
+    void recordPageReadsTheDoubleClickedDeclaration();
+    void storeRecordsTheArchivedPdf();
+    void unrecordedStoreKeepsTheSource_data();
+    void unrecordedStoreKeepsTheSource();
+    void removalClearsTheLastSlot();
+
+    void lostConnectionLeavesTheWindowUsable();
+};
+void TestSqlServerSession::listStatementForFilterChoices_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("archived");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("direction");
+    QTest::addColumn<QString>("tail");
+    QTest::addColumn<int>("parameters");
+    const QString where = u" WHERE dbo.DOSYALAR.DOSYAYIL=@P1"_s;
+    QTest::newRow("30 days, not archived, file number, descending")
+        << u"Son 30 gün"_s << false << u"Dosya No"_s << u"Büyükten Küçüğe"_s
+        << where + u" and DATEDIFF(day, dbo.DOSYALAR.EVRAKTARIHI, getdate()) < 30 "
+                   u" and  Pdfpath is null  ORDER BY dbo.DOSYALAR.DOSYANO  DESC"_s
+        << 1;
+    QTest::newRow("60 days, archived, sender, ascending")
+        << u"Son 60 gün"_s << true << u"Gönderen / İhracatçı"_s << u"Küçükten Büyüğe"_s
+        << where + u" and DATEDIFF(day, dbo.DOSYALAR.EVRAKTARIHI, getdate()) < 60 "
+                   u" ORDER BY ADRES.ADI ASC"_s
+        << 1;
+    QTest::newRow("whole year binds the year twice")
+        << u"Tüm yıl"_s << false << u"Alıcı"_s << u"Büyükten Küçüğe"_s
+        << where + u" and substring(convert(varchar(8),dbo.DOSYALAR.EVRAKTARIHI,112),1,4)= @P2"
+                   u" and  Pdfpath is null  ORDER BY ADRES_1.ADI DESC"_s
+        << 2;
+    QTest::newRow("whole year, archived, registration date")
+        << u"Tüm yıl"_s << true << u"Tescil Tarihi"_s << u"Küçükten Büyüğe"_s
+        << where + u" and substring(convert(varchar(8),dbo.DOSYALAR.EVRAKTARIHI,112),1,4)= @P2"
+                   u" ORDER BY dbo.DOSYALAR.TESCILTARIHI ASC"_s
+        << 2;
+}
+
+void TestSqlServerSession::listStatementForFilterChoices()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, archived);
+    QFETCH(QString, key);
+    QFETCH(QString, direction);
+    QFETCH(QString, tail);
+    QFETCH(int, parameters);
+    SqlServerApp app;
+    scriptProbes(app.server);
+    app.server.replyMatching(kAnyList, TdsReply::rows(listColumns(), {listRow(11, 45)}));
+    QVERIFY(app.start());
+
+    app.combo(u"CmbCalismaYili"_s)->setCurrentText(u"2010"_s);
+    app.combo(u"CmbSorguAraligi"_s)->setCurrentText(window);
+    app.combo(u"CmbSiralama1"_s)->setCurrentText(key);
+    app.combo(u"CmbSiralama2"_s)->setCurrentText(direction);
+    if (archived)
+        app.list()->archiveCheck()->click();
+    QVERIFY(app.prompter.shown().isEmpty());
+
+    const QList<TdsEvent> rpcs = ofKind(app.server.received(), u"rpc"_s);
+    QVERIFY(!rpcs.isEmpty());
+    const TdsEvent &last = rpcs.last();
+    QCOMPARE(last.proc, u"sp_prepexec"_s);
+    QCOMPARE(last.sql, kListHead + tail);
+    QCOMPARE(last.params.size(), parameters);
+    for (int i = 0; i < parameters; ++i) {
+        QCOMPARE(last.params[i].name, u"@P"_s + QString::number(i + 1));
+        QCOMPARE(last.params[i].type, u"varchar"_s);
+        QCOMPARE(last.params[i].value, QVariant(u"2010"_s));
+    }
+    QVERIFY(app.server.unscripted().isEmpty());
+}
+
+void TestSqlServerSession::gridShowsTypedRows()
+{
+    SqlServerApp app;
+    scriptProbes(app.server);
+    QVariantList odd = listRow(13, 47);
+    odd[2] = QVariant(); // no sender
+    odd[6] = QVariant(); // no document date
+    odd[8] = u"  10340100EX000777 "_s;
+    odd[10] = 1250;
+    QVariantList registered = listRow(12, 46, u"Tescil Edildi"_s);
+    registered[7] = QDateTime(QDate(2010, 3, 18), QTime(14, 30));
+    app.server.replyMatching(kAnyList,
+                             TdsReply::rows(listColumns(),
+                                            {listRow(11, 45, u"Tescil Edilmemiş"_s), registered,
+                                             odd}));
+    QVERIFY(app.start());
+    QVERIFY(app.prompter.shown().isEmpty());
+
+    QStringList headers;
+    for (int column = 0; column < app.grid()->columnCount(); ++column)
+        headers.append(app.grid()->headerData(column, Qt::Horizontal).toString());
+    QCOMPARE(headers, (QStringList{u"ID"_s, u"Dosya No"_s, u"Gönderen / İhracatçı"_s, u"Alıcı"_s,
+                                   u"B.Tür"_s, u"Rej.Kodu"_s, u"Evrak Tarih"_s, u"Tesc.Tarih"_s,
+                                   u"Tescil No"_s, u"Tesc.Durumu"_s, u"Kap.Ad."_s}));
+    const QString march15 = QLocale().toString(QDate(2010, 3, 15), QLocale::ShortFormat);
+    const QList<QStringList> expected{
+        {u"11"_s, u"45"_s, u"Anadolu Tekstil Sanayi ve Ticaret A.Ş."_s,
+         u"Öztürk Gıda İthalat Ltd. Şti."_s, u"IM"_s, u"4000"_s, march15, u""_s,
+         u"10340100IM000123"_s, u"Tescil Edilmemiş"_s, u"12"_s},
+        {u"12"_s, u"46"_s, u"Anadolu Tekstil Sanayi ve Ticaret A.Ş."_s,
+         u"Öztürk Gıda İthalat Ltd. Şti."_s, u"IM"_s, u"4000"_s, march15,
+         QLocale().toString(QDate(2010, 3, 18), QLocale::ShortFormat), u"10340100IM000123"_s,
+         u"Tescil Edildi"_s, u"12"_s},
+        {u"13"_s, u"47"_s, u""_s, u"Öztürk Gıda İthalat Ltd. Şti."_s, u"IM"_s, u"4000"_s, u""_s,
+         u""_s, u"10340100EX000777"_s, u""_s, u"1250"_s}};
+    QCOMPARE(app.grid()->rowCount(), expected.size());
+    for (int row = 0; row < expected.size(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < app.grid()->columnCount(); ++column)
+            cells.append(app.cell(row, column));
+        QCOMPARE(cells, expected[row]);
+    }
+    QCOMPARE(app.window->findChild<QLabel *>(u"LblCount"_s)->text(), u"3 Kayıt bulundu !!!"_s);
+}
+
+void TestSqlServerSession::listErrorShowsTheFirstRecord_data()
+{
+    QTest::addColumn<QList<TdsError>>("errors");
+    const TdsError missing{207, u"Invalid column name 'Pdfpath'."_s};
+    QTest::newRow("207 alone") << QList<TdsError>{missing};
+    // What the server gives for a prepared statement naming a missing column.
+    QTest::newRow("207 then 8180")
+        << QList<TdsError>{missing, {8180, u"Statement(s) could not be prepared."_s}};
+}
+
+void TestSqlServerSession::listErrorShowsTheFirstRecord()
+{
+    QFETCH(QList<TdsError>, errors);
+    SqlServerApp app;
+    scriptProbes(app.server);
+    app.server.replyMatching(kAnyList, TdsReply::errors(errors));
+    QVERIFY(app.start());
+
+    QCOMPARE(app.prompter.shown().size(), 1);
+    const auto &box = app.prompter.shown().first();
+    QVERIFY(isFailureBox(box));
+    QCOMPARE(box.text, u"Invalid column name 'Pdfpath'."_s);
+    QCOMPARE(box.title, u"207"_s);
+    QCOMPARE(app.grid()->rowCount(), 0);
+    QCOMPARE(app.window->YuklemeIsareti(), u"*"_s);
+}
+
+void TestSqlServerSession::recordPageReadsTheDoubleClickedDeclaration()
+{
+    // A stored path near the column's 255 characters, longer than that in UTF-8.
+    const QString stored = u"/srv/Arşiv01"_s +
+                           QString(u"/Gümrük Müşavirliği İşlemleri Şubesi"_s).repeated(6) +
+                           u"/2010_000045.pdf"_s;
+    Session app;
+    app.server.replyMatching(kAnyList, TdsReply::rows(listColumns(), {listRow(11, 45)}));
+    app.server.reply(kDetail, detailReply({stored}));
+    QVERIFY(app.startWithOneRow());
+    QVERIFY(app.openRecord());
+    QVERIFY(app.prompter.shown().isEmpty());
+
+    const QList<TdsEvent> detail = rpcsOf(app.server, kDetail);
+    QCOMPARE(detail.size(), 1);
+    QCOMPARE(detail[0].params.size(), 1);
+    QCOMPARE(detail[0].params[0].type, u"varchar"_s);
+    QCOMPARE(detail[0].params[0].value, QVariant(u"11"_s));
+
+    QCOMPARE(app.pageText(u"txtID"_s), u"11"_s);
+    QCOMPARE(app.pageText(u"TxtDosyaNo"_s) + u'/' + app.pageText(u"TxtDosyaNo2"_s),
+             u"2010/000045"_s);
+    QCOMPARE(app.pageText(u"txtGUMRUKADI"_s), u"İzmir Gümrük Müdürlüğü"_s);
+    QCOMPARE(app.pageText(u"txtBEYANNAME_TARIHI"_s), u"15.03.2010"_s);
+    QCOMPARE(app.pageText(u"txtBRUTAGIRLIK"_s), u"1250"_s + QLocale().decimalPoint() + u'5');
+    const auto *items = app.pageChild<QListWidget>(u"LstKAPESYATANIMI"_s);
+    QCOMPARE(items->count(), 2);
+    QCOMPARE(items->item(1)->text(), u"Örme kumaş, boyanmış; çözgü örgülü"_s);
+    QCOMPARE(app.listed(), QStringList{stored});
+    QCOMPARE(app.pageText(u"txtKaydedilecekDokumanYer"_s),
+             app.monthFolder() + u"2010_000045_2.pdf"_s);
+}
+
+void TestSqlServerSession::storeRecordsTheArchivedPdf()
+{
+    Session app;
+    app.server.replyMatching(kAnyList, TdsReply::rows(listColumns(), {listRow(11, 45)}));
+    app.server.reply(kDetail, detailReply(), 1);
+    const QString target = app.install.root() + u"/Arşiv İğdır Şubesi/2010/2010_03/2010_000045.pdf"_s;
+    app.server.reply(kDetail, detailReply({target}));
+    app.server.reply(kStoreUpdate, TdsReply::affected(1));
+    QVERIFY(app.startWithOneRow());
+    QVERIFY(app.openRecord());
+    const QString source = app.scan(u"Beyanname Şubat ığüşöç.pdf"_s);
+    const QByteArray scanned = bytes(source);
+    app.choose(source);
+    app.click(u"cmdkaydetTasi"_s);
+
+    const QList<TdsEvent> updates = rpcsOf(app.server, kStoreUpdate);
+    QCOMPARE(updates.size(), 1);
+    QCOMPARE(updates[0].params.size(), 2);
+    // The archive path reaches the server intact through the Turkish code page.
+    QCOMPARE(updates[0].params[0].type, u"varchar"_s);
+    QCOMPARE(updates[0].params[0].value, QVariant(target));
+    QCOMPARE(updates[0].params[1].value, QVariant(u"11"_s));
+
+    QCOMPARE(app.prompter.texts(),
+             QStringList{u"2010/000045 Dosya numaralı kaydın Kaydetme işlemi yapıldı.."_s});
+    QCOMPARE(bytes(target), scanned);
+    QVERIFY(!QFile::exists(source));
+    QCOMPARE(app.listed(), QStringList{target});
+    QCOMPARE(app.pageText(u"txtKaydedilecekDokumanYer"_s),
+             app.monthFolder() + u"2010_000045_2.pdf"_s);
+    QVERIFY(app.server.unscripted().isEmpty());
+}
+
+void TestSqlServerSession::unrecordedStoreKeepsTheSource_data()
+{
+    QTest::addColumn<TdsReply>("reply");
+    QTest::addColumn<QVariant>("slot"); // what the slot holds when read back; invalid: unreadable
+    QTest::addColumn<bool>("copyKept");
+    QTest::newRow("server error")
+        << TdsReply::error(229, u"The UPDATE permission was denied on the object 'DOSYALAR', "
+                                u"database 'DoraxDB', schema 'dbo'."_s, 5, 14)
+        << QVariant(QMetaType::fromType<QString>()) << false;
+    QTest::newRow("slot filled meanwhile")
+        << TdsReply::affected(0) << QVariant(u"/srv/Arşiv/2010/2010_03/2010_000045.pdf"_s) << false;
+    // The update may have gone in before the drop: the copy stays where the row may point.
+    QTest::newRow("connection dropped") << TdsReply::close() << QVariant() << true;
+}
+
+void TestSqlServerSession::unrecordedStoreKeepsTheSource()
+{
+    QFETCH(TdsReply, reply);
+    QFETCH(QVariant, slot);
+    QFETCH(bool, copyKept);
+    const QString readBack = u"SELECT PdfPath FROM DOSYALAR WHERE DOSYAID = @P1"_s;
+    Session app;
+    app.server.replyMatching(kAnyList, TdsReply::rows(listColumns(), {listRow(11, 45)}));
+    app.server.reply(kDetail, detailReply());
+    app.server.reply(kStoreUpdate, reply);
+    app.server.reply(readBack, TdsReply::rows({{u"PdfPath"_s, u"nvarchar(255)"_s}}, {{slot}}));
+    QVERIFY(app.startWithOneRow());
+    QVERIFY(app.openRecord());
+    const QString source = app.scan(u"Beyanname Şubat.pdf"_s);
+    const QByteArray scanned = bytes(source);
+    app.choose(source);
+    app.click(u"cmdkaydetTasi"_s);
+
+    QCOMPARE(rpcsOf(app.server, kStoreUpdate).size(), 1);
+    const QList<TdsEvent> reads = rpcsOf(app.server, readBack);
+    QCOMPARE(reads.size(), slot.isValid() ? 1 : 0);
+    if (!reads.isEmpty())
+        QCOMPARE(reads[0].params[0].value, QVariant(u"11"_s));
+    const auto boxes = app.prompter.messages();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].text.startsWith(kNotStored), qPrintable(boxes[0].text));
+    QCOMPARE(boxes[0].title, u"Kaydetme Bölümü"_s);
+    QCOMPARE(bytes(source), scanned);
+    QCOMPARE(files(app.inbox), QStringList{u"Beyanname Şubat.pdf"_s});
+    const QString copy = app.monthFolder() + u"2010_000045.pdf"_s;
+    if (copyKept) {
+        QCOMPARE(files(app.monthFolder()), QStringList{u"2010_000045.pdf"_s});
+        QCOMPARE(bytes(copy), scanned);
+        QVERIFY2(boxes[0].text.contains(copy), qPrintable(boxes[0].text));
+    } else {
+        QCOMPARE(files(app.monthFolder()), QStringList());
+        QCOMPARE(boxes[0].text, kNotStored);
+    }
+    QVERIFY(app.listed().isEmpty());
+    QVERIFY(app.server.unscripted().isEmpty());
+}
+
+void TestSqlServerSession::removalClearsTheLastSlot()
+{
+    Session app;
+    const QString first = app.install.root() + u"/Arşiv İğdır Şubesi/2010/2010_03/2010_000045.pdf"_s;
+    const QString second = app.install.root() + u"/Arşiv İğdır Şubesi/2010/2010_03/2010_000045_2.pdf"_s;
+    app.server.replyMatching(kAnyList, TdsReply::rows(listColumns(), {listRow(11, 45)}));
+    app.server.reply(kDetail, detailReply({first, second}), 1);
+    app.server.reply(kDetail, detailReply({first, u""_s}));
+    app.server.replyMatching(u"update DOSYALAR set PdfPath2  = '' WHERE DOSYAID = @P1.*"_s,
+                             TdsReply::affected(1));
+    QVERIFY(app.startWithOneRow());
+    QVERIFY(app.openRecord());
+    for (const QString &path : {first, second})
+        QVERIFY(writeSamplePdf(path, {u"GÜMRÜK BEYANNAMESİ"_s}));
+    QCOMPARE(app.listed(), (QStringList{first, second}));
+
+    Statement sent;
+    app.db.setObserver([&sent](const QString &sql, const QVariantList &values) {
+        if (sql.startsWith(u"update"_s))
+            sent = {sql, values};
+    });
+    auto *stored = app.pageChild<QListWidget>(u"LstPath"_s);
+    stored->setCurrentRow(1);
+    app.prompter.answerNext(Button::Yes);
+    app.click(u"Cmdsil"_s);
+
+    QVERIFY2(sent.sql.startsWith(u"update DOSYALAR set PdfPath2  = '' WHERE DOSYAID = ?"_s),
+             qPrintable(sent.sql));
+    QCOMPARE(sent.values.value(0), QVariant(u"11"_s));
+    const QList<TdsEvent> updates = rpcsOf(app.server, onTheWire(sent.sql));
+    QCOMPARE(updates.size(), 1);
+    QCOMPARE(updates[0].params.size(), sent.values.size());
+    for (int i = 0; i < sent.values.size(); ++i) {
+        QCOMPARE(updates[0].params[i].type, u"varchar"_s);
+        QCOMPARE(updates[0].params[i].value, sent.values[i]);
+    }
+
+    QCOMPARE(app.prompter.texts().last(), u"Silme işlemi yapıldı.."_s);
+    QVERIFY(!QFile::exists(second));
+    QVERIFY(QFile::exists(first));
+    QCOMPARE(app.listed(), QStringList{first});
+    QVERIFY(app.server.unscripted().isEmpty());
+}
+
+void TestSqlServerSession::lostConnectionLeavesTheWindowUsable()
+{
+    Session app;
+    app.server.replyMatching(kAnyList, TdsReply::rows(listColumns(), {listRow(11, 45)}), 1);
+    app.server.replyMatching(kAnyList, TdsReply::close());
+    QVERIFY(app.startWithOneRow());
+    const QString kept = app.scan(u"Bekleyen Tarama.pdf"_s);
+    QElapsedTimer timer;
+    timer.start();
+
+    app.combo(u"CmbSiralama2"_s)->setCurrentText(u"Küçükten Büyüğe"_s);
+    QCOMPARE(app.prompter.shown().size(), 1);
+    const auto lost = app.prompter.shown().first();
+    QVERIFY(isFailureBox(lost));
+    QCOMPARE(lost.text, u"Unexpected EOF from the server"_s);
+    QCOMPARE(lost.title, u"20017"_s);
+    QCOMPARE(app.grid()->rowCount(), 1);
+    QCOMPARE(app.cell(0, 0), u"11"_s);
+    QCOMPARE(app.window->findChild<QLabel *>(u"LblCount"_s)->text(), u"1 Kayıt bulundu !!!"_s);
+
+    // Later commands fail at once with a box of their own.
+    app.list()->archiveCheck()->click();
+    QCOMPARE(app.prompter.shown().size(), 2);
+    const auto link = app.prompter.shown().at(1);
+    QVERIFY(isFailureBox(link));
+    QCOMPARE(link.text, u"Communication link failure"_s);
+    QCOMPARE(app.grid()->rowCount(), 1);
+
+    FrmMenuGuncelleme *page = app.openRecord();
+    QVERIFY(page);
+    QCOMPARE(app.prompter.shown().size(), 3);
+    QVERIFY(isFailureBox(app.prompter.shown().at(2)));
+    QCOMPARE(app.prompter.shown().at(2).text, u"Communication link failure"_s);
+    QVERIFY(app.pageText(u"txtID"_s).isEmpty());
+    page->close();
+    QVERIFY(app.window->isEnabled());
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+
+    QVERIFY(QFile::exists(kept));
+    QCOMPARE(files(app.archive), QStringList());
+}
+
+QTEST_MAIN(TestSqlServerSession)
+#include "tst_sqlserver_session.moc"

@@ -1,0 +1,69 @@
+#include "record/archive.h"
+
+#include <QDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestArchiveNames : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void folders_data()
+    {
+        QTest::addColumn<QString>("root");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("folder") << u"/srv/Arsiv"_s << u"/srv/Arsiv/2010/2010_03/"_s;
+        QTest::newRow("folder with its separator") << u"/srv/Arsiv/"_s
+                                                   << u"/srv/Arsiv/2010/2010_03/"_s;
+        QTest::newRow("root") << u"/"_s << u"/2010/2010_03/"_s;
+    }
+    void folders()
+    {
+        QFETCH(QString, root);
+        QFETCH(QString, target);
+        const ArchiveFolders folders = archiveFolders(root, u"2010"_s, u"03"_s);
+        QCOMPARE(QDir::fromNativeSeparators(folders.targetFolder), target);
+        QCOMPARE(QDir::fromNativeSeparators(folders.yearFolder), target.chopped(8));
+    }
+
+    void names_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("column");
+        QTest::newRow("first") << 0 << u"2010_000123.pdf"_s << u"PdfPath"_s;
+        QTest::newRow("second") << 1 << u"2010_000123_2.pdf"_s << u"PdfPath2"_s;
+        QTest::newRow("ninth") << 8 << u"2010_000123_9.pdf"_s << u"PdfPath9"_s;
+    }
+    void names()
+    {
+        QFETCH(int, stored);
+        QFETCH(QString, name);
+        QFETCH(QString, column);
+        QCOMPARE(nextArchiveName(u"2010"_s, u"000123"_s, stored), name);
+        QCOMPARE(storeColumn(stored), column);
+        // Removal finds the column a store wrote from the name alone.
+        QCOMPARE(removalColumn(u"/srv/Arsiv/2010/2010_03/"_s + name), column);
+    }
+
+    void unsafeNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("unsafe");
+        QTest::newRow("archive name") << u"2010_000123_2.pdf"_s << false;
+        QTest::newRow("parent") << u"2010_..pdf"_s << true;
+        QTest::newRow("slash") << u"2010_12/4.pdf"_s << true;
+        QTest::newRow("backslash") << u"2010_12\\4.pdf"_s << true;
+    }
+    void unsafeNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, unsafe);
+        QCOMPARE(isUnsafeFileName(name), unsafe);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestArchiveNames)
+#include "tst_archivenames.moc"
