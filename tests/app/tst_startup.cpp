@@ -151,10 +151,8 @@ private slots:
         QVERIFY2(box.text.contains(u"Unable to connect"_s), qPrintable(box.text));
         QVERIFY(!box.text.contains(u"["_s)); // the driver's prefixes are not the message
         QVERIFY(!box.text.contains(u"gizli"_s));
-        bool numeric = false;
-        QVERIFY(box.title.toInt(&numeric) != 0 && numeric);
-        QCOMPARE(box.icon, Icon::None);
-        QCOMPARE(box.buttons, Buttons(Button::Ok));
+        QVERIFY(box.isFailureBox());
+        QVERIFY(box.failureNumber() != 0);
 
         QCOMPARE(window.findChild<QComboBox *>(u"CmbCalismaYili"_s)->count(), 0);
         QCOMPARE(window.findChild<QComboBox *>(u"CmbSiralama2"_s)->count(), 0);

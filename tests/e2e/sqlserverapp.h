@@ -113,15 +113,6 @@ inline QStringList statements(const TdsStandIn &server)
     return texts;
 }
 
-// The general failure box: the description as text, the number as title, OK, no icon.
-inline bool isFailureBox(const ScriptedPrompter::Shown &box)
-{
-    bool numeric = false;
-    box.title.toInt(&numeric);
-    return numeric && box.kind == ScriptedPrompter::Kind::Message && box.icon == Icon::None &&
-           box.buttons == Buttons(Button::Ok);
-}
-
 // The application over a stand-in; script the server, then start().
 struct SqlServerApp
 {

@@ -203,6 +203,7 @@ private slots:
     void storeRecordsTheArchivedPdf();
     void unrecordedStoreKeepsTheSource_data();
     void unrecordedStoreKeepsTheSource();
+    void uncountedButWrittenStoreSucceeds();
     void removalClearsTheLastSlot();
 
     void lostConnectionLeavesTheWindowUsable();
@@ -338,7 +339,7 @@ void TestSqlServerSession::listErrorShowsTheFirstRecord()
 
     QCOMPARE(app.prompter.shown().size(), 1);
     const auto &box = app.prompter.shown().first();
-    QVERIFY(isFailureBox(box));
+    QVERIFY(box.isFailureBox());
     QCOMPARE(box.text, u"Invalid column name 'Pdfpath'."_s);
     QCOMPARE(box.title, u"207"_s);
     QCOMPARE(app.grid()->rowCount(), 0);
@@ -468,6 +469,34 @@ void TestSqlServerSession::unrecordedStoreKeepsTheSource()
     QVERIFY(app.server.unscripted().isEmpty());
 }
 
+// A trigger on the table can leave the driver with no row count although the row was written:
+// the slot read back decides, and the store completes.
+void TestSqlServerSession::uncountedButWrittenStoreSucceeds()
+{
+    Session app;
+    const QString target = app.install.root() + u"/Arşiv İğdır Şubesi/2010/2010_03/2010_000045.pdf"_s;
+    const QString readBack = u"SELECT PdfPath FROM DOSYALAR WHERE DOSYAID = @P1"_s;
+    app.server.replyMatching(kAnyList, TdsReply::rows(listColumns(), {listRow(11, 45)}));
+    app.server.reply(kDetail, detailReply(), 1);
+    app.server.reply(kDetail, detailReply({target}));
+    app.server.reply(kStoreUpdate, TdsReply::affected(0));
+    app.server.reply(readBack, TdsReply::rows({{u"PdfPath"_s, u"nvarchar(255)"_s}}, {{target}}));
+    QVERIFY(app.startWithOneRow());
+    QVERIFY(app.openRecord());
+    const QString source = app.scan(u"Beyanname Şubat.pdf"_s);
+    const QByteArray scanned = bytes(source);
+    app.choose(source);
+    app.click(u"cmdkaydetTasi"_s);
+
+    QCOMPARE(rpcsOf(app.server, readBack).size(), 1);
+    QCOMPARE(app.prompter.texts(),
+             QStringList{u"2010/000045 Dosya numaralı kaydın Kaydetme işlemi yapıldı.."_s});
+    QCOMPARE(bytes(target), scanned);
+    QVERIFY(!QFile::exists(source));
+    QCOMPARE(app.listed(), QStringList{target});
+    QVERIFY(app.server.unscripted().isEmpty());
+}
+
 void TestSqlServerSession::removalClearsTheLastSlot()
 {
     Session app;
@@ -525,7 +554,7 @@ void TestSqlServerSession::lostConnectionLeavesTheWindowUsable()
     app.combo(u"CmbSiralama2"_s)->setCurrentText(u"Küçükten Büyüğe"_s);
     QCOMPARE(app.prompter.shown().size(), 1);
     const auto lost = app.prompter.shown().first();
-    QVERIFY(isFailureBox(lost));
+    QVERIFY(lost.isFailureBox());
     QCOMPARE(lost.text, u"Unexpected EOF from the server"_s);
     QCOMPARE(lost.title, u"20017"_s);
     QCOMPARE(app.grid()->rowCount(), 1);
@@ -536,14 +565,14 @@ void TestSqlServerSession::lostConnectionLeavesTheWindowUsable()
     app.list()->archiveCheck()->click();
     QCOMPARE(app.prompter.shown().size(), 2);
     const auto link = app.prompter.shown().at(1);
-    QVERIFY(isFailureBox(link));
+    QVERIFY(link.isFailureBox());
     QCOMPARE(link.text, u"Communication link failure"_s);
     QCOMPARE(app.grid()->rowCount(), 1);
 
     FrmMenuGuncelleme *page = app.openRecord();
     QVERIFY(page);
     QCOMPARE(app.prompter.shown().size(), 3);
-    QVERIFY(isFailureBox(app.prompter.shown().at(2)));
+    QVERIFY(app.prompter.shown().at(2).isFailureBox());
     QCOMPARE(app.prompter.shown().at(2).text, u"Communication link failure"_s);
     QVERIFY(app.pageText(u"txtID"_s).isEmpty());
     page->close();

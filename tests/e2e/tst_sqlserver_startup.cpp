@@ -74,7 +74,7 @@ void TestSqlServerStartup::refusedLoginShowsOneBoxAndOpensEmpty()
 
     QCOMPARE(app.prompter.shown().size(), 1);
     const auto &box = app.prompter.shown().first();
-    QVERIFY(isFailureBox(box));
+    QVERIFY(box.isFailureBox());
     QCOMPARE(box.title, u"18456"_s);
     QVERIFY2(box.text.contains(u"Login failed for user 'sa'."_s), qPrintable(box.text));
     QVERIFY2(!box.text.contains(u'['), qPrintable(box.text));
@@ -102,7 +102,7 @@ void TestSqlServerStartup::unresponsiveServerEndsWithinTheLoginTimeout()
 
     QCOMPARE(app.prompter.shown().size(), 1);
     const auto &box = app.prompter.shown().first();
-    QVERIFY(isFailureBox(box));
+    QVERIFY(box.isFailureBox());
     QVERIFY2(box.text.contains(u"Timeout expired"_s), qPrintable(box.text));
     QVERIFY2(!box.text.contains(u'['), qPrintable(box.text));
     QCOMPARE(app.window->YuklemeIsareti(), u"*"_s);
@@ -214,7 +214,7 @@ void TestSqlServerStartup::otherProbeErrorsAreShownAndStartUpGoesOn()
 
     QCOMPARE(app.prompter.shown().size(), 1);
     const auto &box = app.prompter.shown().first();
-    QVERIFY(isFailureBox(box));
+    QVERIFY(box.isFailureBox());
     QCOMPARE(box.text, text);
     QCOMPARE(box.title, title);
 

@@ -128,11 +128,7 @@ private slots:
         QCOMPARE(f.prompter.messages().size(), 1);
         const auto box = f.prompter.messages().first();
         QVERIFY2(box.text.contains(u"KALEMLER"_s), qPrintable(box.text));
-        bool numeric = false;
-        box.title.toInt(&numeric);
-        QVERIFY2(numeric, qPrintable(box.title));
-        QCOMPARE(box.icon, Icon::None);
-        QCOMPARE(box.buttons, Buttons(Button::Ok));
+        QVERIFY2(box.isFailureBox(), qPrintable(box.title));
         QVERIFY(f.page().isVisible());
     }
 

@@ -73,16 +73,6 @@ void verifyBox(const ScriptedPrompter::Shown &box, const QString &text, const QS
     QCOMPARE(box.buttons, Buttons(Button::Ok));
 }
 
-// The general failure box: the description as text, a number as title, no icon.
-int failureNumber(const ScriptedPrompter::Shown &box)
-{
-    bool numeric = false;
-    const int number = box.title.toInt(&numeric);
-    if (!numeric || box.text.isEmpty() || box.icon != Icon::None)
-        return 0;
-    return number;
-}
-
 // Lowers the largest file this process may write; SIGXFSZ is ignored, so a write beyond it
 // fails with EFBIG as a full share would. Restored when it goes out of scope.
 class FileSizeLimit
@@ -269,7 +259,7 @@ private slots:
         f.click(u"cmdkaydetTasi"_s);
         QCOMPARE(f.prompter.messages().size(), 1);
         const auto box = f.prompter.messages().first();
-        QCOMPARE(failureNumber(box), 58);
+        QCOMPARE(box.failureNumber(), 58);
         QVERIFY2(box.text.contains(target), qPrintable(box.text));
         QCOMPARE(RecordFixture::bytes(target), QByteArray("başka istasyonun dosyası"));
         QCOMPARE(RecordFixture::bytes(source), bytes);
@@ -317,7 +307,7 @@ private slots:
             f.click(u"cmdkaydetTasi"_s);
         }
         QCOMPARE(f.prompter.messages().size(), 1);
-        QVERIFY2(failureNumber(f.prompter.messages().first()) != 0,
+        QVERIFY2(f.prompter.messages().first().isFailureBox(),
                  qPrintable(f.prompter.messages().first().text));
         QCOMPARE(RecordFixture::entries(month(f)), QStringList());
         QCOMPARE(RecordFixture::bytes(source), bytes);

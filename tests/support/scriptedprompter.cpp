@@ -4,6 +4,14 @@
 
 using namespace Qt::StringLiterals;
 
+bool ScriptedPrompter::Shown::isFailureBox() const
+{
+    bool numeric = false;
+    title.toInt(&numeric);
+    return kind == Kind::Message && numeric && !text.isEmpty() && icon == Icon::None &&
+           buttons == Buttons(Button::Ok);
+}
+
 ScriptedPrompter::~ScriptedPrompter()
 {
     if (!m_answers.isEmpty())

@@ -27,6 +27,11 @@ public:
         QString defaultText; // input default, or the file choice's remembered path
         bool secret = false;
         QString filter;
+
+        // The general failure box: the description as text, a number as title, OK, no icon.
+        bool isFailureBox() const;
+        // Its number, or 0 for any other box.
+        int failureNumber() const { return isFailureBox() ? title.toInt() : 0; }
     };
 
     // Answers are used in order, each by a box of its kind: a message box takes a button, an
