@@ -245,8 +245,9 @@ void FrmAnamenu::Cikis()
 
 void FrmAnamenu::frame_Visible_False()
 {
-    for (QWidget *panel : {static_cast<QWidget *>(m_listPanel), static_cast<QWidget *>(FrameDosyaArastir),
-                           static_cast<QWidget *>(m_settingsPanel), static_cast<QWidget *>(FrameProgram)})
+    for (QWidget *panel :
+         {static_cast<QWidget *>(m_listPanel), static_cast<QWidget *>(FrameDosyaArastir),
+          static_cast<QWidget *>(m_settingsPanel), static_cast<QWidget *>(FrameProgram)})
         panel->hide();
 }
 

@@ -58,7 +58,7 @@ Failure fileFailure(const QFile &file)
     case QFileDevice::OpenError:
         if (!QFileInfo::exists(file.fileName()))
             return QFileInfo(file.fileName()).dir().exists() ? fileNotFound(file.fileName())
-                                                            : pathNotFound(file.fileName());
+                                                             : pathNotFound(file.fileName());
         return permissionDenied(file.fileName());
     case QFileDevice::PermissionsError:
         return permissionDenied(file.fileName());
@@ -119,7 +119,9 @@ Status writeSettingsLines(const QString &path, const QStringList &lines, bool ow
 
 ConnectionSettings connectionSettingsFrom(const QStringList &lines)
 {
-    const auto line = [&lines](int index) { return index < lines.size() ? lines.at(index) : QString(); };
+    const auto line = [&lines](int index) {
+        return index < lines.size() ? lines.at(index) : QString();
+    };
     return {line(0), line(1), line(2), line(3)};
 }
 
@@ -131,7 +133,8 @@ QStringList connectionSettingsLines(const ConnectionSettings &settings)
 QString DosyaNo_bicimle(const QString &year, const QString &number)
 {
     const QString yearPart =
-        year.isEmpty() ? QString::number(QDate::currentDate().year()).rightJustified(4, u'0') : year;
+        year.isEmpty() ? QString::number(QDate::currentDate().year()).rightJustified(4, u'0')
+                       : year;
     return yearPart + u'/' + number.rightJustified(6, u'0');
 }
 

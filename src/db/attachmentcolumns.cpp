@@ -17,8 +17,7 @@ ColumnCheck PdfPathKontrols(const Database &db, Prompter &prompter)
 {
     const SqlDialect &dialect = db.dialect();
     for (int slot = 1; slot <= 9; ++slot) {
-        const auto probe =
-            db.query(dialect.selectTop(10, attachmentColumn(slot), u"DOSYALAR"_s));
+        const auto probe = db.query(dialect.selectTop(10, attachmentColumn(slot), u"DOSYALAR"_s));
         if (probe)
             continue;
         // Only the database's own text for a missing column counts, matched exactly.

@@ -5,7 +5,8 @@
 class Database;
 class Prompter;
 
-enum class ColumnCheck {
+enum class ColumnCheck
+{
     Passed,    // all nine attachment columns are there (some perhaps just added)
     Reported,  // a probe failed for another reason; its error was shown and start-up goes on
     EndProgram // the user refused a column, or it could not be added

@@ -32,7 +32,8 @@ Statement detailStatement(const SqlDialect &dialect, const QString &dosyaId)
         u"dbo.DOSYALAR.GONDERILENGUMRUKKODU,"
         u" dbo.GUMRUKLER.ADI AS GUMRUKADI, dbo.DOSYALAR.EVRAKTARIHI AS BEYANNAMETARIHI, "
         u"dbo.DOSYALAR.FATURATUTARI,"
-        u" dbo.DOSYALAR.FATURADK ,dbo.DOSYALAR.TESCILNO, dbo.DOSYALAR.Pdfpath,dbo.DOSYALAR.Pdfpath2,"
+        u" dbo.DOSYALAR.FATURADK ,dbo.DOSYALAR.TESCILNO, "
+        u"dbo.DOSYALAR.Pdfpath,dbo.DOSYALAR.Pdfpath2,"
         u"dbo.DOSYALAR.Pdfpath3,dbo.DOSYALAR.Pdfpath4,dbo.DOSYALAR.Pdfpath5,dbo.DOSYALAR.Pdfpath6,"
         u"dbo.DOSYALAR.Pdfpath7,dbo.DOSYALAR.Pdfpath8,dbo.DOSYALAR.Pdfpath9, dbo.KALEMLER.GTIP, "
         u"dbo.KALEMLER.KAPESYATANIMI "_s +

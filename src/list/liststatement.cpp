@@ -12,8 +12,8 @@ QStringList dateWindows()
 
 QStringList sortKeys()
 {
-    return {u"Dosya No"_s,    u"Gönderen / İhracatçı"_s, u"Alıcı"_s,
-            u"Rejim Kodu"_s,  u"Tescil Tarihi"_s,        u"Evrak Tarihi"_s};
+    return {u"Dosya No"_s,   u"Gönderen / İhracatçı"_s, u"Alıcı"_s,
+            u"Rejim Kodu"_s, u"Tescil Tarihi"_s,        u"Evrak Tarihi"_s};
 }
 
 QStringList sortDirections()
@@ -42,9 +42,12 @@ Statement listStatement(const SqlDialect &dialect, const ListFilter &filter)
         sql += u" and  Pdfpath is null "_s;
 
     static const QStringList orderBy = {
-        u" ORDER BY dbo.DOSYALAR.DOSYANO "_s,         u" ORDER BY ADRES.ADI"_s,
-        u" ORDER BY ADRES_1.ADI"_s,                   u" ORDER BY dbo.DOSYALAR.REJIMKODU"_s,
-        u" ORDER BY dbo.DOSYALAR.TESCILTARIHI"_s,     u" ORDER BY dbo.DOSYALAR.EVRAKTARIHI"_s,
+        u" ORDER BY dbo.DOSYALAR.DOSYANO "_s,
+        u" ORDER BY ADRES.ADI"_s,
+        u" ORDER BY ADRES_1.ADI"_s,
+        u" ORDER BY dbo.DOSYALAR.REJIMKODU"_s,
+        u" ORDER BY dbo.DOSYALAR.TESCILTARIHI"_s,
+        u" ORDER BY dbo.DOSYALAR.EVRAKTARIHI"_s,
     };
     const qsizetype key = sortKeys().indexOf(filter.sortKey);
     if (key >= 0)

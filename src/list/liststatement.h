@@ -9,11 +9,11 @@ class SqlDialect;
 // What the four filter lists and the archive check box of the main list say.
 struct ListFilter
 {
-    QString year;        // working year, e.g. "2010"
-    QString window;      // "Son 30 gün", "Son 60 gün" or "Tüm yıl"
+    QString year;   // working year, e.g. "2010"
+    QString window; // "Son 30 gün", "Son 60 gün" or "Tüm yıl"
     bool showArchived = false;
-    QString sortKey;     // one of sortKeys()
-    QString direction;   // "Büyükten Küçüğe" or "Küçükten Büyüğe"
+    QString sortKey;   // one of sortKeys()
+    QString direction; // "Büyükten Küçüğe" or "Küçükten Büyüğe"
 };
 
 QStringList dateWindows();

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -9,7 +10,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
-#include <QScopeGuard>
 #include <QUrl>
 
 #include <sqlite3.h>
@@ -37,7 +37,6 @@ QString connectionValue(const QString &value)
     return u'{' + value + u'}';
 }
 
-
 int leadingNumber(const QString &code)
 {
     static const QRegularExpression number(u"^\\s*(-?\\d+)"_s);
@@ -59,8 +58,8 @@ Failure failureFrom(const QSqlError &error, Backend backend)
 SQLHANDLE odbcStatement(const QSqlQuery &query)
 {
     const QVariant handle = query.result() ? query.result()->handle() : QVariant();
-    if (!handle.isValid() || (qstrcmp(handle.typeName(), "void*") != 0 &&
-                              qstrcmp(handle.typeName(), "SQLHANDLE") != 0))
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "void*") != 0 && qstrcmp(handle.typeName(), "SQLHANDLE") != 0))
         return nullptr;
     return *static_cast<const SQLHANDLE *>(handle.constData());
 }
@@ -82,8 +81,9 @@ std::optional<Failure> firstOdbcRecord(const QSqlQuery &query)
     if (done != SQL_SUCCESS && done != SQL_SUCCESS_WITH_INFO)
         return std::nullopt;
     static_assert(sizeof(SQLWCHAR) == sizeof(char16_t));
-    const QString message = QString::fromUtf16(reinterpret_cast<const char16_t *>(text),
-                                               std::min<qsizetype>(length, SQL_MAX_MESSAGE_LENGTH - 1));
+    const QString message =
+        QString::fromUtf16(reinterpret_cast<const char16_t *>(text),
+                           std::min<qsizetype>(length, SQL_MAX_MESSAGE_LENGTH - 1));
     return Failure{serverMessage(message), int(native)};
 }
 
@@ -107,8 +107,8 @@ std::optional<QVariant> wideText(SQLHANDLE statement, int column)
     static_assert(sizeof(SQLWCHAR) == sizeof(char16_t));
     for (;;) {
         SQLLEN length = 0;
-        const SQLRETURN done = SQLGetData(statement, SQLUSMALLINT(column + 1), SQL_C_WCHAR,
-                                          buffer, sizeof(buffer), &length);
+        const SQLRETURN done = SQLGetData(statement, SQLUSMALLINT(column + 1), SQL_C_WCHAR, buffer,
+                                          sizeof(buffer), &length);
         if (done == SQL_NO_DATA)
             break;
         if (done != SQL_SUCCESS && done != SQL_SUCCESS_WITH_INFO)
@@ -222,8 +222,9 @@ Result<ResultSet> querySqlite(sqlite3 *connection, const QString &sql, const QVa
                              sqlite3_column_bytes(statement, i), isDate[i]);
                 break;
             case SQLITE_BLOB:
-                rows.addVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, i)),
-                                           sqlite3_column_bytes(statement, i)));
+                rows.addVariant(
+                    QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, i)),
+                               sqlite3_column_bytes(statement, i)));
                 break;
             default:
                 rows.addNull();
@@ -241,7 +242,7 @@ Result<ResultSet> querySqlite(sqlite3 *connection, const QString &sql, const QVa
 Backend backendFor(const QString &server)
 {
     return server.compare(u"SQLITE"_s, Qt::CaseInsensitive) == 0 ? Backend::Sqlite
-                                                                  : Backend::SqlServer;
+                                                                 : Backend::SqlServer;
 }
 
 Result<QString> odbcConnectionString(const ConnectionSettings &settings)

@@ -26,7 +26,11 @@ struct Statement
     QVariantList values;
 };
 
-enum class Backend { SqlServer, Sqlite };
+enum class Backend
+{
+    SqlServer,
+    Sqlite
+};
 
 // The server value "SQLITE" (any case) names the embedded backend; the database value is then the
 // path of a SQLite file.

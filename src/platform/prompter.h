@@ -5,9 +5,23 @@
 #include <QFlags>
 #include <QString>
 
-enum class Icon { None, Information, Warning, Critical, Question };
+enum class Icon
+{
+    None,
+    Information,
+    Warning,
+    Critical,
+    Question
+};
 
-enum class Button { None = 0x0, Ok = 0x1, Yes = 0x2, No = 0x4, Cancel = 0x8 };
+enum class Button
+{
+    None = 0x0,
+    Ok = 0x1,
+    Yes = 0x2,
+    No = 0x4,
+    Cancel = 0x8
+};
 Q_DECLARE_FLAGS(Buttons, Button)
 Q_DECLARE_OPERATORS_FOR_FLAGS(Buttons)
 

@@ -82,10 +82,9 @@ QString QtPrompter::input(const QString &prompt, const QString &title, const QSt
                           bool secret)
 {
     bool accepted = false;
-    const QString text =
-        QInputDialog::getText(parentWindow(), title, prompt,
-                              secret ? QLineEdit::Password : QLineEdit::Normal, defaultText,
-                              &accepted);
+    const QString text = QInputDialog::getText(parentWindow(), title, prompt,
+                                               secret ? QLineEdit::Password : QLineEdit::Normal,
+                                               defaultText, &accepted);
     return accepted ? text : QString();
 }
 

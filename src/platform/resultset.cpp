@@ -29,7 +29,8 @@ QVariant ResultSet::value(qsizetype row, qsizetype column) const
     case ResultSet::Kind::Text:
         return QString::fromUtf8(m_text.constData() + cell.text.offset, cell.text.size);
     case ResultSet::Kind::DateText:
-        return dateFromText(QString::fromUtf8(m_text.constData() + cell.text.offset, cell.text.size));
+        return dateFromText(
+            QString::fromUtf8(m_text.constData() + cell.text.offset, cell.text.size));
     case ResultSet::Kind::Variant:
         return m_variants.at(cell.variant);
     }

@@ -30,7 +30,15 @@ public:
 
 private:
     friend class ResultSetBuilder;
-    enum class Kind : quint8 { Null, Integer, Real, Text, DateText, Variant };
+    enum class Kind : quint8
+    {
+        Null,
+        Integer,
+        Real,
+        Text,
+        DateText,
+        Variant
+    };
     struct Cell
     {
         Kind kind;

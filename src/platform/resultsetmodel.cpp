@@ -37,6 +37,7 @@ QVariant ResultSetModel::headerData(int section, Qt::Orientation orientation, in
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal)
-        return section < m_result.columnCount() ? m_result.columns().at(section).trimmed() : QVariant();
+        return section < m_result.columnCount() ? m_result.columns().at(section).trimmed()
+                                                : QVariant();
     return section + 1;
 }

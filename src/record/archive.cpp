@@ -62,6 +62,8 @@ bool isUnsafeFileName(const QString &name)
            name.contains(QDir::separator());
 }
 
+// The statements spell the columns "PdfPath…", as the office's scripts always have; SQL Server
+// matches identifiers without regard to case under the customs database's collation.
 QString storeColumn(int stored)
 {
     return stored <= 0 ? u"PdfPath"_s : u"PdfPath"_s + QString::number(stored + 1);
@@ -165,10 +167,10 @@ StoreOutcome storePdf(const Database &db, const StoreRequest &request)
     // Only an empty slot is written: a path stored meanwhile by another workstation, or missed
     // by a stale page, is never overwritten.
     const QString column = storeColumn(request.stored);
-    const auto written = db.execute(u"update DOSYALAR set "_s + column + u" = ?"_s +
-                                        u" WHERE DOSYAID = ?"_s + u" AND ("_s + column +
-                                        u" IS NULL OR "_s + column + u" = '')"_s,
-                                    {ky, request.dosyaId});
+    const auto written =
+        db.execute(u"update DOSYALAR set "_s + column + u" = ?"_s + u" WHERE DOSYAID = ?"_s +
+                       u" AND ("_s + column + u" IS NULL OR "_s + column + u" = '')"_s,
+                   {ky, request.dosyaId});
     if (!written || *written < 1) {
         // A row count is only the driver's word (a trigger may report none): the slot itself
         // says whether the path went in. Unreadable, the copy stays where the row may point.

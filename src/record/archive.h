@@ -20,7 +20,8 @@ struct ArchiveFolders
     QString yearFolder;   // ends with a separator
     QString targetFolder; // ends with a separator
 };
-ArchiveFolders archiveFolders(const QString &archiveRoot, const QString &year, const QString &month);
+ArchiveFolders archiveFolders(const QString &archiveRoot, const QString &year,
+                              const QString &month);
 // Creates the year folder and then the month folder where they are missing.
 Status createArchiveFolders(const ArchiveFolders &folders);
 
@@ -50,27 +51,28 @@ struct StoreRequest
 
 struct StoreOutcome
 {
-    enum class Kind {
-        Stored,              // archived, recorded and the source deleted
-        StoredSourceKept,    // archived and recorded; the source could not be deleted
-        LimitReached,        // nine PDFs stored already
-        NoFileNumber,        // the page shows no declaration
+    enum class Kind
+    {
+        Stored,           // archived, recorded and the source deleted
+        StoredSourceKept, // archived and recorded; the source could not be deleted
+        LimitReached,     // nine PDFs stored already
+        NoFileNumber,     // the page shows no declaration
         NoSourceChosen,
         SourceFolderMissing,
         SourceFileMissing,
-        SourceInArchive,     // the chosen PDF lies in the archive already
-        NoDate,              // the declaration has no date, so no archive folder
+        SourceInArchive, // the chosen PDF lies in the archive already
+        NoDate,          // the declaration has no date, so no archive folder
         TargetFolderMissing,
-        UnsafeName,          // the archive name would leave the archive folder
-        PathTooLong,         // the archive path does not fit the column
-        FileFailure,         // a copy into the archive failed, or a file of the name is there
-        StatementFailed,     // the row was not written; the copy has been removed
+        UnsafeName,      // the archive name would leave the archive folder
+        PathTooLong,     // the archive path does not fit the column
+        FileFailure,     // a copy into the archive failed, or a file of the name is there
+        StatementFailed, // the row was not written; the copy has been removed
     };
     Kind kind;
-    Failure failure;           // FileFailure: what the general failure box shows
-    QString sourceKeptReason;  // StoredSourceKept: why the source stayed
-    QString copyKept;          // StatementFailed: the copy left in the archive, when the row
-                               // could not be read back to know whether it points there
+    Failure failure;          // FileFailure: what the general failure box shows
+    QString sourceKeptReason; // StoredSourceKept: why the source stayed
+    QString copyKept;         // StatementFailed: the copy left in the archive, when the row
+                              // could not be read back to know whether it points there
 };
 
 // Stores the chosen PDF: checks, copies it into the archive under its archive name, records the
@@ -94,7 +96,8 @@ bool isAttachmentColumn(const QString &column);
 
 struct RemoveOutcome
 {
-    enum class Kind {
+    enum class Kind
+    {
         Removed,         // the slot emptied and the file, where it was there, deleted
         StatementFailed, // the slot could not be emptied; nothing changed
         FileFailure,     // the file may not or could not be deleted; the slot holds it again
@@ -106,4 +109,5 @@ struct RemoveOutcome
 // Removes a declaration's last stored PDF: empties the slot its name points to, where that slot
 // holds exactly `storedPath`, then deletes the file when there is one. A file that may not be
 // deleted leaves everything as it was; one that fails to go gets its slot back.
-RemoveOutcome removeStoredPdf(const Database &db, const QString &dosyaId, const QString &storedPath);
+RemoveOutcome removeStoredPdf(const Database &db, const QString &dosyaId,
+                              const QString &storedPath);

@@ -45,8 +45,8 @@ struct FieldRow
 
 const FieldRow kFieldRows[] = {
     {5, u"Referans No :", u"TxtReferansNoTable", u"REFERANSNUMARASI", nullptr, nullptr},
-    {2, u"Gönderen / İhracatçı :", u"txtGONDERICIADRESID", u"GONDERICIADRESID",
-     u"txtGONDERICI_ADI", u"GONDERICI_ADI"},
+    {2, u"Gönderen / İhracatçı :", u"txtGONDERICIADRESID", u"GONDERICIADRESID", u"txtGONDERICI_ADI",
+     u"GONDERICI_ADI"},
     {3, u"Alıcı:", u"txtALICIADRESID", u"ALICIADRESID", u"txtALICI_ADI", u"ALICI_ADI"},
     {9, u"Banka Adı:", u"txtBANKAKODU", u"BANKAKODU", u"txtBANKA_BILGILERI", u"BANKAADI"},
     {6, u"Beyanname Tarihi :", u"txtBEYANNAME_TARIHI", nullptr, nullptr, nullptr},
@@ -116,7 +116,7 @@ QString localPdf(const QMimeData *data)
         return {};
     const QString path = url.toLocalFile();
     return path.endsWith(u".pdf"_s, Qt::CaseInsensitive) && QFileInfo(path).isFile() ? path
-                                                                                    : QString();
+                                                                                     : QString();
 }
 
 } // namespace
@@ -361,9 +361,9 @@ void FrmMenuGuncelleme::sayfa_doldur()
 
     txtID->setText(value(u"ID"_s));
     if (txtID->text().isEmpty()) {
-        m_prompter.message(
-            key.trimmed() + u" Referans numaralı kaydın detay bilgilerine ulaşılamadı.."_s, title,
-            Icon::Critical, Button::Ok, Button::Ok);
+        m_prompter.message(key.trimmed() +
+                               u" Referans numaralı kaydın detay bilgilerine ulaşılamadı.."_s,
+                           title, Icon::Critical, Button::Ok, Button::Ok);
         return;
     }
 
@@ -407,7 +407,8 @@ void FrmMenuGuncelleme::sayfa_doldur()
     const QString name = nextArchiveName(TxtDosyaNo->text(), TxtDosyaNo2->text(), stored);
     txtKaydedilecekDokumanAdi->setText(name);
     if (stored >= 9)
-        txtKaydedilecekDokumanYer->setPlainText(u"En son kaydedilecek dosya sayısına ulaşıldı !!!"_s);
+        txtKaydedilecekDokumanYer->setPlainText(
+            u"En son kaydedilecek dosya sayısına ulaşıldı !!!"_s);
     else
         txtKaydedilecekDokumanYer->setPlainText(m_hasDate ? m_hedefKlasor + name : QString());
 

@@ -91,7 +91,8 @@ private slots:
         const auto *years = app.child<QComboBox>(u"CmbCalismaYili"_s);
         const int thisYear = QDate::currentDate().year();
         QCOMPARE(years->itemText(0), u"1980"_s);
-        QCOMPARE(years->itemText(years->count() - 1), QString::number(std::max(2020, thisYear + 1)));
+        QCOMPARE(years->itemText(years->count() - 1),
+                 QString::number(std::max(2020, thisYear + 1)));
         QCOMPARE(years->currentText(), QString::number(thisYear));
         QCOMPARE(app.child<QComboBox>(u"CmbSorguAraligi"_s)->currentText(), u"Son 30 gün"_s);
         QCOMPARE(app.child<QComboBox>(u"CmbSiralama1"_s)->currentText(), u"Dosya No"_s);
@@ -101,7 +102,8 @@ private slots:
         QCOMPARE(app.ids(), QList<int>{11});
         QCOMPARE(app.child<QLabel>(u"LblCount"_s)->text(), u"1 Kayıt bulundu !!!"_s);
         const auto *grid = app.child<QTableView>(u"fg1"_s);
-        QCOMPARE(grid->model()->headerData(2, Qt::Horizontal).toString(), u"Gönderen / İhracatçı"_s);
+        QCOMPARE(grid->model()->headerData(2, Qt::Horizontal).toString(),
+                 u"Gönderen / İhracatçı"_s);
         QCOMPARE(grid->columnWidth(0), qRound(500 * grid->logicalDpiX() / 1440.0));
         QCOMPARE(grid->columnWidth(8), qRound(1550 * grid->logicalDpiX() / 1440.0));
     }

@@ -29,8 +29,7 @@ struct Panel
     void create(const QString &name)
     {
         panel.findChild<QLineEdit *>(u"txtArsivPathIsmi"_s)->setText(name);
-        QTest::mouseClick(panel.findChild<QPushButton *>(u"CmdArsivPathOlustur"_s),
-                          Qt::LeftButton);
+        QTest::mouseClick(panel.findChild<QPushButton *>(u"CmdArsivPathOlustur"_s), Qt::LeftButton);
     }
     QString native(const QString &path) const { return QDir::toNativeSeparators(path); }
 };

@@ -88,7 +88,8 @@ private slots:
     void missingInstallFolderOnlyTellsAndEnds()
     {
         TestInstall install(false);
-        const QStringList before = QDir(install.root()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+        const QStringList before =
+            QDir(install.root()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
         ScriptedPrompter prompter;
         Database db;
         RecordingShell shell;
@@ -137,8 +138,8 @@ private slots:
             closedPort = probe.serverPort();
         }
         TestInstall install;
-        install.writeConnection(QStringList{u"127.0.0.1,"_s + QString::number(closedPort), u"DoraxDB"_s,
-                                 u"sa"_s, u"gizli-şifre"_s});
+        install.writeConnection(QStringList{u"127.0.0.1,"_s + QString::number(closedPort),
+                                            u"DoraxDB"_s, u"sa"_s, u"gizli-şifre"_s});
         ScriptedPrompter prompter;
         Database db;
         RecordingShell shell;

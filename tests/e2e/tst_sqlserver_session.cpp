@@ -21,14 +21,18 @@ using namespace e2e;
 namespace {
 
 const QString kDetail =
-    u"SELECT dbo.DOSYALAR.DOSYAID AS ID, dbo.DOSYALAR.DOSYAYIL,dbo.DOSYALAR.DOSYANO, dbo.DOSYALAR.REFERANSNUMARASI, dbo.DOSYALAR.ALICIADRESID, dbo.DOSYALAR.GONDERICIADRESID,"
-    u" dbo.ADRES.ADI AS GONDERICI_ADI, ADRES_1.ADI AS ALICI_ADI, dbo.DOSYALAR.BRUTAGIRLIK, dbo.DOSYALAR.NETAGIRLIK,"
-    u" dbo.DOSYALAR.KAPADEDI, dbo.DOSYALAR.CIKISULKEKODU, dbo.ULKELER.ADI AS CIKISULKEADI, dbo.DOSYALAR.BANKAKODU,"
-    u" dbo.BANKALAR.ADI AS BANKAADI, dbo.DOSYALAR.REJIMKODU, dbo.REJIMKODLARI.ADI AS REJIMADI, dbo.DOSYALAR.GONDERILENGUMRUKKODU,"
-    u" dbo.GUMRUKLER.ADI AS GUMRUKADI, dbo.DOSYALAR.EVRAKTARIHI AS BEYANNAMETARIHI, dbo.DOSYALAR.FATURATUTARI,"
+    u"SELECT dbo.DOSYALAR.DOSYAID AS ID, dbo.DOSYALAR.DOSYAYIL,dbo.DOSYALAR.DOSYANO, "
+    u"dbo.DOSYALAR.REFERANSNUMARASI, dbo.DOSYALAR.ALICIADRESID, dbo.DOSYALAR.GONDERICIADRESID,"
+    u" dbo.ADRES.ADI AS GONDERICI_ADI, ADRES_1.ADI AS ALICI_ADI, dbo.DOSYALAR.BRUTAGIRLIK, "
+    u"dbo.DOSYALAR.NETAGIRLIK,"
+    u" dbo.DOSYALAR.KAPADEDI, dbo.DOSYALAR.CIKISULKEKODU, dbo.ULKELER.ADI AS CIKISULKEADI, "
+    u"dbo.DOSYALAR.BANKAKODU,"
+    u" dbo.BANKALAR.ADI AS BANKAADI, dbo.DOSYALAR.REJIMKODU, dbo.REJIMKODLARI.ADI AS REJIMADI, "
+    u"dbo.DOSYALAR.GONDERILENGUMRUKKODU,"
+    u" dbo.GUMRUKLER.ADI AS GUMRUKADI, dbo.DOSYALAR.EVRAKTARIHI AS BEYANNAMETARIHI, "
+    u"dbo.DOSYALAR.FATURATUTARI,"
     u" dbo.DOSYALAR.FATURADK ,dbo.DOSYALAR.TESCILNO, dbo.DOSYALAR.Pdfpath,dbo.DOSYALAR.Pdfpath2,dbo.DOSYALAR.Pdfpath3,dbo.DOSYALAR.Pdfpath4,dbo.DOSYALAR.Pdfpath5,dbo.DOSYALAR.Pdfpath6,dbo.DOSYALAR.Pdfpath7,dbo.DOSYALAR.Pdfpath8,dbo.DOSYALAR.Pdfpath9, dbo.KALEMLER.GTIP, dbo.KALEMLER.KAPESYATANIMI "_s +
-    kListHead.mid(kListHead.indexOf(u"FROM         "_s)) +
-    u" WHERE dbo.DOSYALAR.DOSYAID = @P1"_s;
+    kListHead.mid(kListHead.indexOf(u"FROM         "_s)) + u" WHERE dbo.DOSYALAR.DOSYAID = @P1"_s;
 
 const QString kStoreUpdate = u"update DOSYALAR set PdfPath = @P1 WHERE DOSYAID = @P2 AND "
                              u"(PdfPath IS NULL OR PdfPath = '')"_s;
@@ -285,10 +289,9 @@ void TestSqlServerSession::gridShowsTypedRows()
     odd[10] = 1250;
     QVariantList registered = listRow(12, 46, u"Tescil Edildi"_s);
     registered[7] = QDateTime(QDate(2010, 3, 18), QTime(14, 30));
-    app.server.replyMatching(kAnyList,
-                             TdsReply::rows(listColumns(),
-                                            {listRow(11, 45, u"Tescil Edilmemiş"_s), registered,
-                                             odd}));
+    app.server.replyMatching(
+        kAnyList,
+        TdsReply::rows(listColumns(), {listRow(11, 45, u"Tescil Edilmemiş"_s), registered, odd}));
     QVERIFY(app.start());
     QVERIFY(app.prompter.shown().isEmpty());
 
@@ -384,7 +387,8 @@ void TestSqlServerSession::storeRecordsTheArchivedPdf()
     Session app;
     app.server.replyMatching(kAnyList, TdsReply::rows(listColumns(), {listRow(11, 45)}));
     app.server.reply(kDetail, detailReply(), 1);
-    const QString target = app.install.root() + u"/Arşiv İğdır Şubesi/2010/2010_03/2010_000045.pdf"_s;
+    const QString target =
+        app.install.root() + u"/Arşiv İğdır Şubesi/2010/2010_03/2010_000045.pdf"_s;
     app.server.reply(kDetail, detailReply({target}));
     app.server.reply(kStoreUpdate, TdsReply::affected(1));
     QVERIFY(app.startWithOneRow());
@@ -418,8 +422,10 @@ void TestSqlServerSession::unrecordedStoreKeepsTheSource_data()
     QTest::addColumn<QVariant>("slot"); // what the slot holds when read back; invalid: unreadable
     QTest::addColumn<bool>("copyKept");
     QTest::newRow("server error")
-        << TdsReply::error(229, u"The UPDATE permission was denied on the object 'DOSYALAR', "
-                                u"database 'DoraxDB', schema 'dbo'."_s, 5, 14)
+        << TdsReply::error(229,
+                           u"The UPDATE permission was denied on the object 'DOSYALAR', "
+                           u"database 'DoraxDB', schema 'dbo'."_s,
+                           5, 14)
         << QVariant(QMetaType::fromType<QString>()) << false;
     QTest::newRow("slot filled meanwhile")
         << TdsReply::affected(0) << QVariant(u"/srv/Arşiv/2010/2010_03/2010_000045.pdf"_s) << false;
@@ -474,7 +480,8 @@ void TestSqlServerSession::unrecordedStoreKeepsTheSource()
 void TestSqlServerSession::uncountedButWrittenStoreSucceeds()
 {
     Session app;
-    const QString target = app.install.root() + u"/Arşiv İğdır Şubesi/2010/2010_03/2010_000045.pdf"_s;
+    const QString target =
+        app.install.root() + u"/Arşiv İğdır Şubesi/2010/2010_03/2010_000045.pdf"_s;
     const QString readBack = u"SELECT PdfPath FROM DOSYALAR WHERE DOSYAID = @P1"_s;
     app.server.replyMatching(kAnyList, TdsReply::rows(listColumns(), {listRow(11, 45)}));
     app.server.reply(kDetail, detailReply(), 1);
@@ -500,8 +507,10 @@ void TestSqlServerSession::uncountedButWrittenStoreSucceeds()
 void TestSqlServerSession::removalClearsTheLastSlot()
 {
     Session app;
-    const QString first = app.install.root() + u"/Arşiv İğdır Şubesi/2010/2010_03/2010_000045.pdf"_s;
-    const QString second = app.install.root() + u"/Arşiv İğdır Şubesi/2010/2010_03/2010_000045_2.pdf"_s;
+    const QString first =
+        app.install.root() + u"/Arşiv İğdır Şubesi/2010/2010_03/2010_000045.pdf"_s;
+    const QString second =
+        app.install.root() + u"/Arşiv İğdır Şubesi/2010/2010_03/2010_000045_2.pdf"_s;
     app.server.replyMatching(kAnyList, TdsReply::rows(listColumns(), {listRow(11, 45)}));
     app.server.reply(kDetail, detailReply({first, second}), 1);
     app.server.reply(kDetail, detailReply({first, u""_s}));

@@ -31,8 +31,8 @@ void TestSqlServerStartup::loginCarriesTheFourValues_data()
     QTest::addColumn<QString>("login");
     QTest::addColumn<QString>("password");
     QTest::newRow("plain") << u"DoraxDB"_s << u"sa"_s << u"gizli"_s;
-    QTest::newRow("Turkish login and password") << u"DoraxDB"_s << u"arşiv_kullanıcı"_s
-                                                << u"Şifre-İğüöçı"_s;
+    QTest::newRow("Turkish login and password")
+        << u"DoraxDB"_s << u"arşiv_kullanıcı"_s << u"Şifre-İğüöçı"_s;
     QTest::newRow("password with ;") << u"DoraxDB"_s << u"sa"_s << u"giz;li"_s;
     QTest::newRow("password with }") << u"DoraxDB"_s << u"sa"_s << u"giz}li"_s;
     QTest::newRow("password with } and ;") << u"DoraxDB"_s << u"sa"_s << u"a}b;c"_s;
@@ -57,8 +57,7 @@ void TestSqlServerStartup::loginCarriesTheFourValues()
     const QList<TdsEvent> logins = ofKind(app.server.received(), u"login"_s);
     QCOMPARE(logins.size(), 1);
     // FreeTDS sends SERVER=host,port with the comma turned into a NUL.
-    QCOMPARE(logins[0].server,
-             u"127.0.0.1"_s + QChar(0) + QString::number(app.server.port()));
+    QCOMPARE(logins[0].server, u"127.0.0.1"_s + QChar(0) + QString::number(app.server.port()));
     QCOMPARE(logins[0].database, database);
     QCOMPARE(logins[0].user, login);
     QCOMPARE(logins[0].password, password);
@@ -159,8 +158,9 @@ void TestSqlServerStartup::missingColumnIsAddedWithConsent()
              u"Sunucu bilgisayarda Pdfpath4 dosyasının uzantısı kaydedilecek alan bulunamadı !!!! "
              u"\r\n Pdf dosyasının uzantısı kaydedilecek alan oluşturtmak istiyormusunuz !!!"_s);
     QCOMPARE(shown[0].buttons, Button::Yes | Button::No);
-    QCOMPARE(shown[1].text,
-             u"Sunucu bilgisayarda Pdfpath4 dosyasının uzantısı kaydedilecek alan oluşturuldu !!!! "_s);
+    QCOMPARE(
+        shown[1].text,
+        u"Sunucu bilgisayarda Pdfpath4 dosyasının uzantısı kaydedilecek alan oluşturuldu !!!! "_s);
 
     QStringList expected{probe(1), probe(2), probe(3), probe(4), alter};
     for (int slot = 1; slot <= 9; ++slot)
@@ -193,9 +193,11 @@ void TestSqlServerStartup::otherProbeErrorsAreShownAndStartUpGoesOn_data()
     QTest::newRow("missing column in other case, then 8180")
         << QList<TdsError>{{207, u"Invalid column name 'PDFPATH4'."_s}, prepared}
         << u"Invalid column name 'PDFPATH4'."_s << u"207"_s;
-    QTest::newRow("permission") << QList<TdsError>{{229, u"The SELECT permission was denied on "
-                                                         u"the object 'DOSYALAR', database "
-                                                         u"'DoraxDB', schema 'dbo'."_s, 5, 14}}
+    QTest::newRow("permission") << QList<TdsError>{{229,
+                                                    u"The SELECT permission was denied on "
+                                                    u"the object 'DOSYALAR', database "
+                                                    u"'DoraxDB', schema 'dbo'."_s,
+                                                    5, 14}}
                                 << u"The SELECT permission was denied on the object 'DOSYALAR', "
                                    u"database 'DoraxDB', schema 'dbo'."_s
                                 << u"229"_s;

@@ -10,18 +10,21 @@ namespace {
 
 // The declaration list head as the office's SQL Server receives it.
 const QString kHead =
-    u"SELECT DISTINCT dbo.DOSYALAR.DOSYAID as ID,  dbo.DOSYALAR.DOSYANO AS [Dosya No], dbo.ADRES.ADI AS [Gönderen / İhracatçı], ADRES_1.ADI AS Alıcı, "
+    u"SELECT DISTINCT dbo.DOSYALAR.DOSYAID as ID,  dbo.DOSYALAR.DOSYANO AS [Dosya No], "
+    u"dbo.ADRES.ADI AS [Gönderen / İhracatçı], ADRES_1.ADI AS Alıcı, "
     u"dbo.DOSYALAR.BEYANTURU as [B.Tür],dbo.DOSYALAR.REJIMKODU as [Rej.Kodu],"
     u"dbo.DOSYALAR.EVRAKTARIHI as [Evrak Tarih],dbo.DOSYALAR.TESCILTARIHI as [Tesc.Tarih],"
     u"dbo.DOSYALAR.TESCILNO as [Tescil No],"
-    u"[Tesc.Durumu]=case dbo.DOSYALAR.TESCILALABILIR when 0 then 'Tescil Edilmemiş' when 1 then 'Tescil Edildi' end ,"
+    u"[Tesc.Durumu]=case dbo.DOSYALAR.TESCILALABILIR when 0 then 'Tescil Edilmemiş' when 1 then "
+    u"'Tescil Edildi' end ,"
     u"dbo.DOSYALAR.KAPADEDI as [Kap.Ad.]"
     u"FROM         dbo.ULKELER RIGHT OUTER JOIN "
     u"dbo.REJIMKODLARI RIGHT OUTER JOIN "
     u"dbo.KALEMLER INNER JOIN "
     u"dbo.DOSYALAR ON dbo.KALEMLER.DOSYAID = dbo.DOSYALAR.DOSYAID LEFT OUTER JOIN "
     u"dbo.ADRES ON dbo.DOSYALAR.GONDERICIADRESID = dbo.ADRES.ADRESID LEFT OUTER JOIN "
-    u"dbo.BANKALAR ON dbo.DOSYALAR.BANKAKODU = dbo.BANKALAR.KODU ON dbo.REJIMKODLARI.KODU = dbo.DOSYALAR.REJIMKODU ON "
+    u"dbo.BANKALAR ON dbo.DOSYALAR.BANKAKODU = dbo.BANKALAR.KODU ON dbo.REJIMKODLARI.KODU = "
+    u"dbo.DOSYALAR.REJIMKODU ON "
     u"dbo.ULKELER.KODU = dbo.DOSYALAR.CIKISULKEKODU LEFT OUTER JOIN "
     u"dbo.GUMRUKLER ON dbo.DOSYALAR.GONDERILENGUMRUKKODU = dbo.GUMRUKLER.KODU LEFT OUTER JOIN "
     u"dbo.ADRES ADRES_1 ON dbo.DOSYALAR.ALICIADRESID = ADRES_1.ADRESID "_s;
@@ -65,10 +68,11 @@ private slots:
                        u" and  Pdfpath is null "
                        u" ORDER BY ADRES_1.ADI DESC"_s
             << QVariantList{u"2010"_s, u"2010"_s};
-        QTest::newRow("regime") << u"Tüm yıl"_s << true << u"Rejim Kodu"_s << u"Küçükten Büyüğe"_s
-                                << where + u" and substring(convert(varchar(8),dbo.DOSYALAR.EVRAKTARIHI,112),1,4)= ?"
-                                           u" ORDER BY dbo.DOSYALAR.REJIMKODU ASC"_s
-                                << QVariantList{u"2010"_s, u"2010"_s};
+        QTest::newRow("regime")
+            << u"Tüm yıl"_s << true << u"Rejim Kodu"_s << u"Küçükten Büyüğe"_s
+            << where + u" and substring(convert(varchar(8),dbo.DOSYALAR.EVRAKTARIHI,112),1,4)= ?"
+                       u" ORDER BY dbo.DOSYALAR.REJIMKODU ASC"_s
+            << QVariantList{u"2010"_s, u"2010"_s};
         QTest::newRow("registration date")
             << u"Son 30 gün"_s << true << u"Tescil Tarihi"_s << u"Büyükten Küçüğe"_s
             << where + u" and DATEDIFF(day, dbo.DOSYALAR.EVRAKTARIHI, getdate()) < 30 "
@@ -96,9 +100,9 @@ private slots:
 
     void aYearWithAQuoteStaysAValue()
     {
-        const Statement statement = listStatement(
-            SqlServerDialect(), {u"2010' OR '1'='1"_s, u"Tüm yıl"_s, true, u"Dosya No"_s,
-                                 u"Büyükten Küçüğe"_s});
+        const Statement statement =
+            listStatement(SqlServerDialect(), {u"2010' OR '1'='1"_s, u"Tüm yıl"_s, true,
+                                               u"Dosya No"_s, u"Büyükten Küçüğe"_s});
         QVERIFY(!statement.sql.contains(u"OR '1'"_s));
         QCOMPARE(statement.values.first().toString(), u"2010' OR '1'='1"_s);
     }
@@ -151,9 +155,9 @@ private slots:
         QVERIFY(!ids(u"Tüm yıl"_s, true, u"Dosya No"_s, u"Küçükten Büyüğe"_s).contains(6));
         // Sender and recipient sort by their names, descending: senders Zeytin (1) then
         // Anadolu (3); recipients Zeytin (3) then Bremen (1).
-        QCOMPARE(ids(u"Son 30 gün"_s, false, u"Gönderen / İhracatçı"_s, u"Büyükten Küçüğe"_s)
-                     .mid(0, 2),
-                 (QList<int>{1, 3}));
+        QCOMPARE(
+            ids(u"Son 30 gün"_s, false, u"Gönderen / İhracatçı"_s, u"Büyükten Küçüğe"_s).mid(0, 2),
+            (QList<int>{1, 3}));
         QCOMPARE(ids(u"Son 30 gün"_s, false, u"Alıcı"_s, u"Büyükten Küçüğe"_s).mid(0, 2),
                  (QList<int>{3, 1}));
     }
@@ -184,10 +188,10 @@ private slots:
         QStringList first;
         for (int column = 0; column < rows->columnCount(); ++column)
             first.append(cellText(rows->value(0, column)));
-        QCOMPARE(first, (QStringList{u"1"_s, u"45"_s, u"Anadolu Tekstil A.Ş."_s,
-                                     u"Bremen Handels GmbH"_s, u"IM"_s, u"4000"_s,
-                                     QLocale().toString(date, QLocale::ShortFormat), u""_s,
-                                     u"10340100IM000123"_s, u"Tescil Edildi"_s, u"12"_s}));
+        QCOMPARE(first,
+                 (QStringList{u"1"_s, u"45"_s, u"Anadolu Tekstil A.Ş."_s, u"Bremen Handels GmbH"_s,
+                              u"IM"_s, u"4000"_s, QLocale().toString(date, QLocale::ShortFormat),
+                              u""_s, u"10340100IM000123"_s, u"Tescil Edildi"_s, u"12"_s}));
         QCOMPARE(cellText(rows->value(1, 9)), QString());
     }
 };

@@ -19,16 +19,19 @@ private slots:
         const QString tail = u";TDS_Version=7.4;ClientCharset=UTF-8;"_s;
         QTest::newRow("plain") << u"LOCALHOST"_s << u"gizli"_s
                                << u"DRIVER={FreeTDS};SERVER=LOCALHOST;DATABASE=DoraxDB;UID=sa;"
-                                  u"PWD=gizli"_s + tail;
+                                  u"PWD=gizli"_s +
+                                      tail;
         QTest::newRow("empty password")
             << u"10.0.0.5,1433"_s << QString()
             << u"DRIVER={FreeTDS};SERVER=10.0.0.5,1433;DATABASE=DoraxDB;UID=sa;PWD="_s + tail;
         QTest::newRow("instance") << u"SUNUCU\\SQLEXPRESS"_s << u"x"_s
                                   << u"DRIVER={FreeTDS};SERVER=SUNUCU\\SQLEXPRESS;DATABASE=DoraxDB;"
-                                     u"UID=sa;PWD=x"_s + tail;
+                                     u"UID=sa;PWD=x"_s +
+                                         tail;
         QTest::newRow("semicolon") << u"h"_s << u"a;b"_s
                                    << u"DRIVER={FreeTDS};SERVER=h;DATABASE=DoraxDB;UID=sa;"
-                                      u"PWD={a;b}"_s + tail;
+                                      u"PWD={a;b}"_s +
+                                          tail;
         // FreeTDS ends a braced value at the first "};" and keeps other braces as they are.
         QTest::newRow("closing brace")
             << u"h"_s << u"a}b;c}"_s
@@ -39,7 +42,8 @@ private slots:
         QTest::newRow("cannot add a key")
             << u"h;Trusted_Connection=yes"_s << u"{x"_s
             << u"DRIVER={FreeTDS};SERVER={h;Trusted_Connection=yes};DATABASE=DoraxDB;UID=sa;"
-               u"PWD={{x}"_s + tail;
+               u"PWD={{x}"_s +
+                   tail;
     }
     void connectionString()
     {
@@ -79,7 +83,8 @@ private slots:
         QTest::newRow("bracket inside the message")
             << u"[FreeTDS][SQL Server]Invalid object name 'dbo.[X]'."_s
             << u"Invalid object name 'dbo.[X]'."_s;
-        QTest::newRow("no prefix") << u"no such column: Pdfpath4"_s << u"no such column: Pdfpath4"_s;
+        QTest::newRow("no prefix")
+            << u"no such column: Pdfpath4"_s << u"no such column: Pdfpath4"_s;
         QTest::newRow("refused login")
             << u"[FreeTDS][SQL Server]Unable to connect to data source [FreeTDS][SQL "
                u"Server]Login failed for user 'sa'."_s
@@ -94,10 +99,10 @@ private slots:
 
     void recordsOfALoginFailure()
     {
-        QCOMPARE(driverRecords(u"[unixODBC][FreeTDS][SQL Server]Unable to connect to data source "
-                               u"[FreeTDS][SQL Server]Login failed for user 'sa'."_s),
-                 (QStringList{u"Unable to connect to data source"_s,
-                              u"Login failed for user 'sa'."_s}));
+        QCOMPARE(
+            driverRecords(u"[unixODBC][FreeTDS][SQL Server]Unable to connect to data source "
+                          u"[FreeTDS][SQL Server]Login failed for user 'sa'."_s),
+            (QStringList{u"Unable to connect to data source"_s, u"Login failed for user 'sa'."_s}));
     }
 
     void backendIsChosenByTheServerValue()
@@ -132,8 +137,8 @@ private slots:
         QCOMPARE(*db.execute(u"INSERT INTO T (A, D) VALUES (?, ?)"_s,
                              {tricky, u"2010-03-05 00:00:00"_s}),
                  1);
-        const auto rows = db.query(u"SELECT A, D AS [Evrak Tarih], NULL AS N FROM dbo.T WHERE A = ?"_s,
-                                   {tricky});
+        const auto rows =
+            db.query(u"SELECT A, D AS [Evrak Tarih], NULL AS N FROM dbo.T WHERE A = ?"_s, {tricky});
         QVERIFY(rows);
         QCOMPARE(rows->columns(), (QStringList{u"A"_s, u"Evrak Tarih"_s, u"N"_s}));
         QCOMPARE(rows->rowCount(), 1);

@@ -15,8 +15,8 @@ private slots:
         QTest::addColumn<QString>("root");
         QTest::addColumn<QString>("target");
         QTest::newRow("folder") << u"/srv/Arsiv"_s << u"/srv/Arsiv/2010/2010_03/"_s;
-        QTest::newRow("folder with its separator") << u"/srv/Arsiv/"_s
-                                                   << u"/srv/Arsiv/2010/2010_03/"_s;
+        QTest::newRow("folder with its separator")
+            << u"/srv/Arsiv/"_s << u"/srv/Arsiv/2010/2010_03/"_s;
         QTest::newRow("root") << u"/"_s << u"/2010/2010_03/"_s;
     }
     void folders()

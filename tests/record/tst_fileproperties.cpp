@@ -36,8 +36,8 @@ SeenWindow whileShown(const std::function<void()> &action)
         for (const QString &name : {u"lblName"_s, u"lblType"_s, u"lblLocation"_s, u"lblSize"_s})
             seen.labels.insert(name, window->findChild<QLabel *>(name)->text());
         for (int index = 0; index < 4; ++index)
-            seen.ticks.append(
-                window->findChild<QCheckBox *>(u"chkAttr_"_s + QString::number(index))->isChecked());
+            seen.ticks.append(window->findChild<QCheckBox *>(u"chkAttr_"_s + QString::number(index))
+                                  ->isChecked());
         window->close();
     });
     action();
@@ -75,11 +75,10 @@ private slots:
         const QList<bool> none{false, false, false, false};
         QTest::newRow("grouped size") << u"Command2"_s << u"tarama.pdf"_s << qint64(1234567)
                                       << false << u"1.234.567 bytes"_s << none;
-        QTest::newRow("empty file") << u"Command4"_s << u"boş.pdf"_s << qint64(0) << false
-                                    << u"0 bytes"_s << none;
-        QTest::newRow("read-only") << u"Command2"_s << u"salt okunur.pdf"_s << qint64(2000)
-                                   << true << u"2.000 bytes"_s
-                                   << QList<bool>{true, false, false, false};
+        QTest::newRow("empty file")
+            << u"Command4"_s << u"boş.pdf"_s << qint64(0) << false << u"0 bytes"_s << none;
+        QTest::newRow("read-only") << u"Command2"_s << u"salt okunur.pdf"_s << qint64(2000) << true
+                                   << u"2.000 bytes"_s << QList<bool>{true, false, false, false};
         QTest::newRow("dot-named") << u"Command4"_s << u".gizli.pdf"_s << qint64(2000) << false
                                    << u"2.000 bytes"_s << QList<bool>{false, false, true, false};
     }

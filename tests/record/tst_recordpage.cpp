@@ -34,20 +34,32 @@ private slots:
     {
         const Statement statement = detailStatement(SqlServerDialect(), u"4711"_s);
         const QString expected =
-            u"SELECT dbo.DOSYALAR.DOSYAID AS ID, dbo.DOSYALAR.DOSYAYIL,dbo.DOSYALAR.DOSYANO, dbo.DOSYALAR.REFERANSNUMARASI, dbo.DOSYALAR.ALICIADRESID, dbo.DOSYALAR.GONDERICIADRESID,"
-            u" dbo.ADRES.ADI AS GONDERICI_ADI, ADRES_1.ADI AS ALICI_ADI, dbo.DOSYALAR.BRUTAGIRLIK, dbo.DOSYALAR.NETAGIRLIK,"
-            u" dbo.DOSYALAR.KAPADEDI, dbo.DOSYALAR.CIKISULKEKODU, dbo.ULKELER.ADI AS CIKISULKEADI, dbo.DOSYALAR.BANKAKODU,"
-            u" dbo.BANKALAR.ADI AS BANKAADI, dbo.DOSYALAR.REJIMKODU, dbo.REJIMKODLARI.ADI AS REJIMADI, dbo.DOSYALAR.GONDERILENGUMRUKKODU,"
-            u" dbo.GUMRUKLER.ADI AS GUMRUKADI, dbo.DOSYALAR.EVRAKTARIHI AS BEYANNAMETARIHI, dbo.DOSYALAR.FATURATUTARI,"
-            u" dbo.DOSYALAR.FATURADK ,dbo.DOSYALAR.TESCILNO, dbo.DOSYALAR.Pdfpath,dbo.DOSYALAR.Pdfpath2,dbo.DOSYALAR.Pdfpath3,dbo.DOSYALAR.Pdfpath4,dbo.DOSYALAR.Pdfpath5,dbo.DOSYALAR.Pdfpath6,dbo.DOSYALAR.Pdfpath7,dbo.DOSYALAR.Pdfpath8,dbo.DOSYALAR.Pdfpath9, dbo.KALEMLER.GTIP, dbo.KALEMLER.KAPESYATANIMI "
+            u"SELECT dbo.DOSYALAR.DOSYAID AS ID, dbo.DOSYALAR.DOSYAYIL,dbo.DOSYALAR.DOSYANO, "
+            u"dbo.DOSYALAR.REFERANSNUMARASI, dbo.DOSYALAR.ALICIADRESID, "
+            u"dbo.DOSYALAR.GONDERICIADRESID,"
+            u" dbo.ADRES.ADI AS GONDERICI_ADI, ADRES_1.ADI AS ALICI_ADI, dbo.DOSYALAR.BRUTAGIRLIK, "
+            u"dbo.DOSYALAR.NETAGIRLIK,"
+            u" dbo.DOSYALAR.KAPADEDI, dbo.DOSYALAR.CIKISULKEKODU, dbo.ULKELER.ADI AS CIKISULKEADI, "
+            u"dbo.DOSYALAR.BANKAKODU,"
+            u" dbo.BANKALAR.ADI AS BANKAADI, dbo.DOSYALAR.REJIMKODU, dbo.REJIMKODLARI.ADI AS "
+            u"REJIMADI, dbo.DOSYALAR.GONDERILENGUMRUKKODU,"
+            u" dbo.GUMRUKLER.ADI AS GUMRUKADI, dbo.DOSYALAR.EVRAKTARIHI AS BEYANNAMETARIHI, "
+            u"dbo.DOSYALAR.FATURATUTARI,"
+            u" dbo.DOSYALAR.FATURADK ,dbo.DOSYALAR.TESCILNO, "
+            u"dbo.DOSYALAR.Pdfpath,dbo.DOSYALAR.Pdfpath2,dbo.DOSYALAR.Pdfpath3,dbo.DOSYALAR."
+            u"Pdfpath4,dbo.DOSYALAR.Pdfpath5,dbo.DOSYALAR.Pdfpath6,dbo.DOSYALAR.Pdfpath7,dbo."
+            u"DOSYALAR.Pdfpath8,dbo.DOSYALAR.Pdfpath9, dbo.KALEMLER.GTIP, "
+            u"dbo.KALEMLER.KAPESYATANIMI "
             u"FROM         dbo.ULKELER RIGHT OUTER JOIN "
             u"dbo.REJIMKODLARI RIGHT OUTER JOIN "
             u"dbo.KALEMLER INNER JOIN "
             u"dbo.DOSYALAR ON dbo.KALEMLER.DOSYAID = dbo.DOSYALAR.DOSYAID LEFT OUTER JOIN "
             u"dbo.ADRES ON dbo.DOSYALAR.GONDERICIADRESID = dbo.ADRES.ADRESID LEFT OUTER JOIN "
-            u"dbo.BANKALAR ON dbo.DOSYALAR.BANKAKODU = dbo.BANKALAR.KODU ON dbo.REJIMKODLARI.KODU = dbo.DOSYALAR.REJIMKODU ON "
+            u"dbo.BANKALAR ON dbo.DOSYALAR.BANKAKODU = dbo.BANKALAR.KODU ON dbo.REJIMKODLARI.KODU "
+            u"= dbo.DOSYALAR.REJIMKODU ON "
             u"dbo.ULKELER.KODU = dbo.DOSYALAR.CIKISULKEKODU LEFT OUTER JOIN "
-            u"dbo.GUMRUKLER ON dbo.DOSYALAR.GONDERILENGUMRUKKODU = dbo.GUMRUKLER.KODU LEFT OUTER JOIN "
+            u"dbo.GUMRUKLER ON dbo.DOSYALAR.GONDERILENGUMRUKKODU = dbo.GUMRUKLER.KODU LEFT OUTER "
+            u"JOIN "
             u"dbo.ADRES ADRES_1 ON dbo.DOSYALAR.ALICIADRESID = ADRES_1.ADRESID "
             u" WHERE dbo.DOSYALAR.DOSYAID = ?"_s;
         QCOMPARE(statement.sql, expected);
@@ -150,7 +162,8 @@ private slots:
         QVariantMap columns;
         QStringList paths;
         for (int slot : filled) {
-            const QString path = u"/arsiv/2011/2011_03/belge_"_s + QString::number(slot) + u".pdf"_s;
+            const QString path =
+                u"/arsiv/2011/2011_03/belge_"_s + QString::number(slot) + u".pdf"_s;
             columns.insert(attachmentColumn(slot), path);
             paths.append(path);
         }
@@ -263,10 +276,12 @@ private slots:
         QTest::addColumn<bool>("storedExists"); // ... and is there
         QTest::addColumn<bool>("opens");
         QTest::newRow("chosen file") << u"Command1"_s << true << true << false << true << true;
-        QTest::newRow("chosen file gone") << u"Command1"_s << true << false << false << true << false;
+        QTest::newRow("chosen file gone")
+            << u"Command1"_s << true << false << false << true << false;
         QTest::newRow("nothing chosen") << u"Command1"_s << false << false << true << true << false;
         QTest::newRow("stored file") << u"Command3"_s << true << true << true << true << true;
-        QTest::newRow("stored file gone") << u"Command3"_s << false << false << true << false << false;
+        QTest::newRow("stored file gone")
+            << u"Command3"_s << false << false << true << false << false;
         QTest::newRow("no selection") << u"Command3"_s << true << true << false << true << false;
         QTest::newRow("properties, no selection")
             << u"Command4"_s << true << true << false << true << false;

@@ -93,8 +93,8 @@ private slots:
     void onlyTheLastMayGo_data()
     {
         QTest::addColumn<int>("stored");
-        QTest::addColumn<int>("row");          // -1: none
-        QTest::addColumn<bool>("deselect");    // the row stays current but is not selected
+        QTest::addColumn<int>("row");       // -1: none
+        QTest::addColumn<bool>("deselect"); // the row stays current but is not selected
         QTest::addColumn<QString>("message");
         QTest::newRow("first of two") << 2 << 0 << false << kRemoveLastFirst;
         QTest::newRow("none of two") << 2 << -1 << false << kRemoveLastFirst;

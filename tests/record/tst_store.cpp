@@ -180,20 +180,20 @@ private slots:
         QTest::addColumn<bool>("choiceCleared");
         QTest::newRow("nine stored") << true << false << true << false << false << 0
                                      << u"En fazla 9 dosya ekleyebilirsiniz !!!"_s << true;
-        QTest::newRow("empty page, nothing chosen") << false << true << false << false << false
-                                                    << 0 << u"Dosya No boş geçilemez !!"_s << false;
+        QTest::newRow("empty page, nothing chosen") << false << true << false << false << false << 0
+                                                    << u"Dosya No boş geçilemez !!"_s << false;
         QTest::newRow("nothing chosen, target gone")
             << false << false << false << false << false << 1
             << u" Seçilen Dosya Yeri ve Adı boş geçilemez !!"_s << false;
-        QTest::newRow("source folder gone") << false << false << true << true << true << 1
-                                            << u"%Y   isimli kaynak klasör bulunamadı !!!!"_s
-                                            << false;
+        QTest::newRow("source folder gone")
+            << false << false << true << true << true << 1
+            << u"%Y   isimli kaynak klasör bulunamadı !!!!"_s << false;
         QTest::newRow("source gone, target gone")
             << false << false << true << false << true << 1
             << u"%Y   isimli kaynak dosya bulunamadı !!!!"_s << false;
-        QTest::newRow("target folder gone") << false << false << true << false << false << 1
-                                            << u"%KY   isimli hedef klasör bulunamadı !!!!"_s
-                                            << false;
+        QTest::newRow("target folder gone")
+            << false << false << true << false << false << 1
+            << u"%KY   isimli hedef klasör bulunamadı !!!!"_s << false;
         QTest::newRow("target folder now a file")
             << false << false << true << false << false << 2
             << u"%KY   isimli hedef klasör bulunamadı !!!!"_s << false;
@@ -213,8 +213,7 @@ private slots:
         QVariantMap columns;
         for (int slot = 1; nineStored && slot <= 9; ++slot)
             columns.insert(attachmentColumn(slot), u"/baska/yer/"_s + QString::number(slot));
-        f.customs.addDeclaration(kId, 2010, 45, sqlDate({2010, 3, 15}), emptyPage ? 0 : 1,
-                                 columns);
+        f.customs.addDeclaration(kId, 2010, 45, sqlDate({2010, 3, 15}), emptyPage ? 0 : 1, columns);
         f.open(kId);
         const QString folder = f.inbox() + u"/Alt Klasör"_s;
         QVERIFY(QDir().mkpath(folder));
@@ -421,7 +420,8 @@ private slots:
             return;
         }
         verifyBox(f.prompter.messages().first(),
-                  target + u"   arşiv dosya yolu 255 karakterden uzun olduğu için kaydedilemez !!!"_s,
+                  target +
+                      u"   arşiv dosya yolu 255 karakterden uzun olduğu için kaydedilemez !!!"_s,
                   u"Hata !!!"_s, Icon::Critical);
         QVERIFY(f.customs.slot(kId, 1).isNull());
         QCOMPARE(RecordFixture::bytes(source), bytes);
@@ -434,12 +434,12 @@ private slots:
         QTest::addColumn<QVariant>("year");
         QTest::addColumn<QVariant>("number");
         QTest::addColumn<QString>("name");
-        QTest::newRow("number climbs up") << QVariant(2010) << QVariant(u"../x"_s)
-                                          << u"2010_00../x.pdf"_s;
-        QTest::newRow("year climbs up") << QVariant(u"../x"_s) << QVariant(45)
-                                        << u"../x_000045.pdf"_s;
-        QTest::newRow("backslash") << QVariant(2010) << QVariant(u"a\\b"_s)
-                                   << u"2010_000a\\b.pdf"_s;
+        QTest::newRow("number climbs up")
+            << QVariant(2010) << QVariant(u"../x"_s) << u"2010_00../x.pdf"_s;
+        QTest::newRow("year climbs up")
+            << QVariant(u"../x"_s) << QVariant(45) << u"../x_000045.pdf"_s;
+        QTest::newRow("backslash")
+            << QVariant(2010) << QVariant(u"a\\b"_s) << u"2010_000a\\b.pdf"_s;
     }
     void unsafeFileNumberIsRefused()
     {

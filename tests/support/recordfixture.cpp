@@ -76,8 +76,8 @@ QString RecordFixture::scan(const QString &name, qint64 size)
     if (!writeSamplePdf(path, {u"GÜMRÜK BEYANNAMESİ"_s, name}))
         qFatal("cannot write %s", qPrintable(path));
     QFile file(path);
-    if (file.size() < size && (!file.open(QIODevice::Append) ||
-                               file.write(QByteArray(size - file.size(), '\n')) < 0))
+    if (file.size() < size &&
+        (!file.open(QIODevice::Append) || file.write(QByteArray(size - file.size(), '\n')) < 0))
         qFatal("cannot pad %s", qPrintable(path));
     return path;
 }
@@ -89,9 +89,9 @@ QString RecordFixture::monthFolder(const QString &year, const QString &month) co
 
 void RecordFixture::failUpdates()
 {
-    const auto created = customs.db().execute(
-        u"CREATE TRIGGER dbo.kayit_reddi BEFORE UPDATE ON DOSYALAR "
-        u"BEGIN SELECT RAISE(ABORT, 'sunucu kaydı reddetti'); END"_s);
+    const auto created =
+        customs.db().execute(u"CREATE TRIGGER dbo.kayit_reddi BEFORE UPDATE ON DOSYALAR "
+                             u"BEGIN SELECT RAISE(ABORT, 'sunucu kaydı reddetti'); END"_s);
     if (!created)
         qFatal("the trigger was not created: %s", qPrintable(created.failure().description));
 }

@@ -15,8 +15,8 @@ bool ScriptedPrompter::Shown::isFailureBox() const
 ScriptedPrompter::~ScriptedPrompter()
 {
     if (!m_answers.isEmpty())
-        QTest::qFail("scripted answers left over: a box the test expected was not shown",
-                     __FILE__, __LINE__);
+        QTest::qFail("scripted answers left over: a box the test expected was not shown", __FILE__,
+                     __LINE__);
 }
 
 std::optional<ScriptedPrompter::Answer> ScriptedPrompter::takeAnswer(Kind kind)
@@ -66,8 +66,8 @@ Button ScriptedPrompter::message(const QString &text, const QString &title, Icon
 QString ScriptedPrompter::input(const QString &prompt, const QString &title,
                                 const QString &defaultText, bool secret)
 {
-    m_shown.append({Kind::Input, prompt, title, Icon::None, {}, Button::None, defaultText, secret,
-                    {}});
+    m_shown.append(
+        {Kind::Input, prompt, title, Icon::None, {}, Button::None, defaultText, secret, {}});
     if (const auto answer = takeAnswer(Kind::Input))
         return answer->value.toString(); // a cancel gives ""
     return defaultText;

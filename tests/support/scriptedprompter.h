@@ -15,7 +15,13 @@
 class ScriptedPrompter : public Prompter
 {
 public:
-    enum class Kind { Message, Input, OpenFile, ChooseFolder };
+    enum class Kind
+    {
+        Message,
+        Input,
+        OpenFile,
+        ChooseFolder
+    };
     struct Shown
     {
         Kind kind;
