@@ -62,8 +62,8 @@ bool isUnsafeFileName(const QString &name)
            name.contains(QDir::separator());
 }
 
-// The statements spell the columns "PdfPath…", as the office's scripts always have; SQL Server
-// matches identifiers without regard to case under the customs database's collation.
+// The store and removal statements name the columns "PdfPath…"; the customs database matches
+// identifiers without regard to case (a case-sensitive collation would need "Pdfpath…").
 QString storeColumn(int stored)
 {
     return stored <= 0 ? u"PdfPath"_s : u"PdfPath"_s + QString::number(stored + 1);
