@@ -9,6 +9,7 @@
 #include "platform/database.h"
 #include "platform/resultsetmodel.h"
 #include "scriptedprompter.h"
+#include "sqlservertexts.h"
 #include "tdsstandin.h"
 #include "testinstall.h"
 
@@ -23,26 +24,7 @@ namespace e2e {
 
 using namespace Qt::StringLiterals;
 
-// The declaration list statement up to its WHERE, as the server receives it.
-inline const QString kListHead =
-    u"SELECT DISTINCT dbo.DOSYALAR.DOSYAID as ID,  dbo.DOSYALAR.DOSYANO AS [Dosya No], "
-    u"dbo.ADRES.ADI AS [Gönderen / İhracatçı], ADRES_1.ADI AS Alıcı, "
-    u"dbo.DOSYALAR.BEYANTURU as [B.Tür],dbo.DOSYALAR.REJIMKODU as [Rej.Kodu],"
-    u"dbo.DOSYALAR.EVRAKTARIHI as [Evrak Tarih],dbo.DOSYALAR.TESCILTARIHI as [Tesc.Tarih],"
-    u"dbo.DOSYALAR.TESCILNO as [Tescil No],"
-    u"[Tesc.Durumu]=case dbo.DOSYALAR.TESCILALABILIR when 0 then 'Tescil Edilmemiş' when 1 then "
-    u"'Tescil Edildi' end ,"
-    u"dbo.DOSYALAR.KAPADEDI as [Kap.Ad.]"
-    u"FROM         dbo.ULKELER RIGHT OUTER JOIN "
-    u"dbo.REJIMKODLARI RIGHT OUTER JOIN "
-    u"dbo.KALEMLER INNER JOIN "
-    u"dbo.DOSYALAR ON dbo.KALEMLER.DOSYAID = dbo.DOSYALAR.DOSYAID LEFT OUTER JOIN "
-    u"dbo.ADRES ON dbo.DOSYALAR.GONDERICIADRESID = dbo.ADRES.ADRESID LEFT OUTER JOIN "
-    u"dbo.BANKALAR ON dbo.DOSYALAR.BANKAKODU = dbo.BANKALAR.KODU ON dbo.REJIMKODLARI.KODU = "
-    u"dbo.DOSYALAR.REJIMKODU ON "
-    u"dbo.ULKELER.KODU = dbo.DOSYALAR.CIKISULKEKODU LEFT OUTER JOIN "
-    u"dbo.GUMRUKLER ON dbo.DOSYALAR.GONDERILENGUMRUKKODU = dbo.GUMRUKLER.KODU LEFT OUTER JOIN "
-    u"dbo.ADRES ADRES_1 ON dbo.DOSYALAR.ALICIADRESID = ADRES_1.ADRESID "_s;
+using sqlserver::kListHead;
 
 // Any declaration list statement, whatever the filter.
 inline const QString kAnyList = u"SELECT DISTINCT dbo\\.DOSYALAR\\.DOSYAID as ID, .*"_s;

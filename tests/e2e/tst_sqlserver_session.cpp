@@ -20,19 +20,8 @@ using namespace e2e;
 
 namespace {
 
-const QString kDetail =
-    u"SELECT dbo.DOSYALAR.DOSYAID AS ID, dbo.DOSYALAR.DOSYAYIL,dbo.DOSYALAR.DOSYANO, "
-    u"dbo.DOSYALAR.REFERANSNUMARASI, dbo.DOSYALAR.ALICIADRESID, dbo.DOSYALAR.GONDERICIADRESID,"
-    u" dbo.ADRES.ADI AS GONDERICI_ADI, ADRES_1.ADI AS ALICI_ADI, dbo.DOSYALAR.BRUTAGIRLIK, "
-    u"dbo.DOSYALAR.NETAGIRLIK,"
-    u" dbo.DOSYALAR.KAPADEDI, dbo.DOSYALAR.CIKISULKEKODU, dbo.ULKELER.ADI AS CIKISULKEADI, "
-    u"dbo.DOSYALAR.BANKAKODU,"
-    u" dbo.BANKALAR.ADI AS BANKAADI, dbo.DOSYALAR.REJIMKODU, dbo.REJIMKODLARI.ADI AS REJIMADI, "
-    u"dbo.DOSYALAR.GONDERILENGUMRUKKODU,"
-    u" dbo.GUMRUKLER.ADI AS GUMRUKADI, dbo.DOSYALAR.EVRAKTARIHI AS BEYANNAMETARIHI, "
-    u"dbo.DOSYALAR.FATURATUTARI,"
-    u" dbo.DOSYALAR.FATURADK ,dbo.DOSYALAR.TESCILNO, dbo.DOSYALAR.Pdfpath,dbo.DOSYALAR.Pdfpath2,dbo.DOSYALAR.Pdfpath3,dbo.DOSYALAR.Pdfpath4,dbo.DOSYALAR.Pdfpath5,dbo.DOSYALAR.Pdfpath6,dbo.DOSYALAR.Pdfpath7,dbo.DOSYALAR.Pdfpath8,dbo.DOSYALAR.Pdfpath9, dbo.KALEMLER.GTIP, dbo.KALEMLER.KAPESYATANIMI "_s +
-    kListHead.mid(kListHead.indexOf(u"FROM         "_s)) + u" WHERE dbo.DOSYALAR.DOSYAID = @P1"_s;
+// FreeTDS sends the key as @P1.
+const QString kDetail = QString(sqlserver::kDetail).replace(u"?"_s, u"@P1"_s);
 
 const QString kStoreUpdate = u"update DOSYALAR set PdfPath = @P1 WHERE DOSYAID = @P2 AND "
                              u"(PdfPath IS NULL OR PdfPath = '')"_s;

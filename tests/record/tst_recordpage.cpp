@@ -4,6 +4,7 @@
 #include "platform/resultsetmodel.h"
 #include "platform/sqldialect.h"
 #include "recordfixture.h"
+#include "sqlservertexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,36 +34,8 @@ private slots:
     void detailStatementForSqlServer()
     {
         const Statement statement = detailStatement(SqlServerDialect(), u"4711"_s);
-        const QString expected =
-            u"SELECT dbo.DOSYALAR.DOSYAID AS ID, dbo.DOSYALAR.DOSYAYIL,dbo.DOSYALAR.DOSYANO, "
-            u"dbo.DOSYALAR.REFERANSNUMARASI, dbo.DOSYALAR.ALICIADRESID, "
-            u"dbo.DOSYALAR.GONDERICIADRESID,"
-            u" dbo.ADRES.ADI AS GONDERICI_ADI, ADRES_1.ADI AS ALICI_ADI, dbo.DOSYALAR.BRUTAGIRLIK, "
-            u"dbo.DOSYALAR.NETAGIRLIK,"
-            u" dbo.DOSYALAR.KAPADEDI, dbo.DOSYALAR.CIKISULKEKODU, dbo.ULKELER.ADI AS CIKISULKEADI, "
-            u"dbo.DOSYALAR.BANKAKODU,"
-            u" dbo.BANKALAR.ADI AS BANKAADI, dbo.DOSYALAR.REJIMKODU, dbo.REJIMKODLARI.ADI AS "
-            u"REJIMADI, dbo.DOSYALAR.GONDERILENGUMRUKKODU,"
-            u" dbo.GUMRUKLER.ADI AS GUMRUKADI, dbo.DOSYALAR.EVRAKTARIHI AS BEYANNAMETARIHI, "
-            u"dbo.DOSYALAR.FATURATUTARI,"
-            u" dbo.DOSYALAR.FATURADK ,dbo.DOSYALAR.TESCILNO, "
-            u"dbo.DOSYALAR.Pdfpath,dbo.DOSYALAR.Pdfpath2,dbo.DOSYALAR.Pdfpath3,dbo.DOSYALAR."
-            u"Pdfpath4,dbo.DOSYALAR.Pdfpath5,dbo.DOSYALAR.Pdfpath6,dbo.DOSYALAR.Pdfpath7,dbo."
-            u"DOSYALAR.Pdfpath8,dbo.DOSYALAR.Pdfpath9, dbo.KALEMLER.GTIP, "
-            u"dbo.KALEMLER.KAPESYATANIMI "
-            u"FROM         dbo.ULKELER RIGHT OUTER JOIN "
-            u"dbo.REJIMKODLARI RIGHT OUTER JOIN "
-            u"dbo.KALEMLER INNER JOIN "
-            u"dbo.DOSYALAR ON dbo.KALEMLER.DOSYAID = dbo.DOSYALAR.DOSYAID LEFT OUTER JOIN "
-            u"dbo.ADRES ON dbo.DOSYALAR.GONDERICIADRESID = dbo.ADRES.ADRESID LEFT OUTER JOIN "
-            u"dbo.BANKALAR ON dbo.DOSYALAR.BANKAKODU = dbo.BANKALAR.KODU ON dbo.REJIMKODLARI.KODU "
-            u"= dbo.DOSYALAR.REJIMKODU ON "
-            u"dbo.ULKELER.KODU = dbo.DOSYALAR.CIKISULKEKODU LEFT OUTER JOIN "
-            u"dbo.GUMRUKLER ON dbo.DOSYALAR.GONDERILENGUMRUKKODU = dbo.GUMRUKLER.KODU LEFT OUTER "
-            u"JOIN "
-            u"dbo.ADRES ADRES_1 ON dbo.DOSYALAR.ALICIADRESID = ADRES_1.ADRESID "
-            u" WHERE dbo.DOSYALAR.DOSYAID = ?"_s;
-        QCOMPARE(statement.sql, expected);
+
+        QCOMPARE(statement.sql, sqlserver::kDetail);
         QCOMPARE(statement.values, QVariantList{u"4711"_s});
     }
 
