@@ -165,7 +165,7 @@ private slots:
         QVERIFY(app.customs.db().execute(u"ALTER TABLE dbo.ADRES RENAME TO ADRES_ESKI"_s));
         app.child<QComboBox>(u"CmbSorguAraligi"_s)->setCurrentText(u"Tüm yıl"_s);
         QCOMPARE(app.prompter.messages().size(), 1);
-        const auto &box = app.prompter.messages().first();
+        const auto box = app.prompter.messages().first();
         QVERIFY(box.text.contains(u"no such table"_s));
         QCOMPARE(box.title, u"1"_s);
         QCOMPARE(box.icon, Icon::None);

@@ -65,7 +65,7 @@ private slots:
         p.prompter.answerNext(Button::Yes);
         p.create(u"Arsiv"_s);
 
-        const auto &ask = p.prompter.messages().first();
+        const auto ask = p.prompter.messages().first();
         QCOMPARE(ask.text, u"Arsiv isimli klasör oluşturmak istediğinizden eminmisiniz!!!"_s);
         QCOMPARE(ask.title, u"ARŞİV KLASÖR OLUŞTURMA"_s);
         QCOMPARE(ask.icon, Icon::Critical);

@@ -90,7 +90,7 @@ private slots:
         }
         QCOMPARE(prompter.texts(), expectedTexts);
         QCOMPARE(alters, expectedAlters);
-        const auto &ask = prompter.messages().at(0);
+        const auto ask = prompter.messages().at(0);
         QCOMPARE(ask.title, kTitle);
         QCOMPARE(ask.icon, Icon::None);
         QCOMPARE(ask.buttons, Buttons(Button::Yes | Button::No));
@@ -152,7 +152,7 @@ private slots:
         ScriptedPrompter prompter;
         QCOMPARE(PdfPathKontrols(customs.db(), prompter), ColumnCheck::Reported);
         QCOMPARE(prompter.messages().size(), 1);
-        const auto &box = prompter.messages().first();
+        const auto box = prompter.messages().first();
         QCOMPARE(box.text, u"no such table: DOSYALAR"_s);
         QCOMPARE(box.title, u"1"_s);
         QCOMPARE(box.icon, Icon::None);
