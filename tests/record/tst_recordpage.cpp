@@ -84,6 +84,14 @@ private slots:
         for (const auto &[name, value] : fields)
             QVERIFY2(f.text(name) == value, qPrintable(name + u": "_s + f.text(name)));
         QVERIFY(f.listed().isEmpty());
+
+        // A name too long for its field shows whole as the field's tooltip; a list shows its
+        // selected entry.
+        QCOMPARE(f.child<QLineEdit>(u"txtREJIMADI"_s)->toolTip(), u"Serbest dolaşıma giriş"_s);
+        auto *gtip = f.child<QListWidget>(u"LstGTIP"_s);
+        QCOMPARE(gtip->toolTip(), QString());
+        gtip->setCurrentRow(1);
+        QCOMPARE(gtip->toolTip(), u"8528720000"_s);
     }
 
     void noItemsTellsAndStaysOpen()
