@@ -187,20 +187,20 @@ void FrmMenuGuncelleme::buildFields(QWidget *area)
     grid->addWidget(new QLabel(u"/"_s, area), row, 2, Qt::AlignCenter);
     grid->addWidget(TxtDosyaNo2, row++, 3);
 
-    for (const FieldRow &spec : kFieldRows) {
-        addLabel(spec.label, text(spec.caption));
-        QLineEdit *code = field(text(spec.codeField), true, area);
-        if (spec.codeColumn)
-            m_fields.insert(text(spec.codeColumn), code);
-        if (spec.nameField) {
-            QLineEdit *name = field(text(spec.nameField), false, area);
-            m_fields.insert(text(spec.nameColumn), name);
+    for (const FieldRow &entry : kFieldRows) {
+        addLabel(entry.label, text(entry.caption));
+        QLineEdit *code = field(text(entry.codeField), true, area);
+        if (entry.codeColumn)
+            m_fields.insert(text(entry.codeColumn), code);
+        if (entry.nameField) {
+            QLineEdit *name = field(text(entry.nameField), false, area);
+            m_fields.insert(text(entry.nameColumn), name);
             grid->addWidget(code, row, 1);
             grid->addWidget(name, row++, 2, 1, 2);
         } else {
             grid->addWidget(code, row++, 1, 1, 3);
         }
-        if (text(spec.codeField) == u"txtBEYANNAME_TARIHI"_s)
+        if (text(entry.codeField) == u"txtBEYANNAME_TARIHI"_s)
             txtBEYANNAME_TARIHI = code;
     }
 
@@ -246,8 +246,8 @@ void FrmMenuGuncelleme::buildAttachmentArea(QWidget *area)
         QPlainTextEdit *box = pathBox(name, area);
         layout->addWidget(box);
         auto *row = new QHBoxLayout;
-        for (const ButtonSpec &spec : buttons)
-            row->addWidget(button(text(spec.name), text(spec.caption), spec.icon, area));
+        for (const ButtonSpec &entry : buttons)
+            row->addWidget(button(text(entry.name), text(entry.caption), entry.icon, area));
         layout->addLayout(row);
         return box;
     };
