@@ -28,13 +28,19 @@ int main(int argc, char *argv[])
     const QCommandLineOption demo(
         u"demo"_s, u"Build (the first time) and open the demo install on a sample database."_s);
     const QCommandLineOption demoDir(u"demo-dir"_s, u"Folder of the demo install."_s, u"DIR"_s);
+    const QCommandLineOption demoSize(u"demo-size"_s,
+                                      u"Declarations in a newly built demo database (default 400)."_s,
+                                      u"N"_s, u"400"_s);
+    const QCommandLineOption demoSeed(
+        u"demo-seed"_s, u"Seed of a newly built demo database's sample data (default 2010)."_s,
+        u"N"_s, u"2010"_s);
     const QCommandLineOption screenshot(
         u"screenshot"_s, u"Save the main window to FILE once start-up is done, then exit."_s,
         u"FILE"_s);
     const QCommandLineOption loginTimeout(
         u"login-timeout"_s, u"Seconds to wait for the database server at login (default 15)."_s,
         u"SECONDS"_s, u"15"_s);
-    parser.addOptions({installDir, demo, demoDir, screenshot, loginTimeout});
+    parser.addOptions({installDir, demo, demoDir, demoSize, demoSeed, screenshot, loginTimeout});
     parser.process(app);
 
     InstallPaths paths = InstallPaths::fromCommandLine(parser.value(installDir));
@@ -44,7 +50,16 @@ int main(int argc, char *argv[])
                 ? parser.value(demoDir)
                 : QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
                       .filePath(u"demo"_s);
-        const auto built = prepareDemoInstall(folder, DemoOptions{});
+        DemoOptions options;
+        bool sizeOk = false;
+        bool seedOk = false;
+        options.declarations = parser.value(demoSize).toInt(&sizeOk);
+        options.seed = parser.value(demoSeed).toUInt(&seedOk);
+        if (!sizeOk || options.declarations <= 0 || !seedOk) {
+            std::fprintf(stderr, "--demo-size and --demo-seed take whole numbers above 0\n");
+            return 2;
+        }
+        const auto built = prepareDemoInstall(folder, options);
         if (!built) {
             std::fprintf(stderr, "demo: %s\n", qPrintable(built.failure().description));
             return 1;
