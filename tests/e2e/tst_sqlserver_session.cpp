@@ -25,6 +25,8 @@ const QString kDetail = QString(sqlserver::kDetail).replace(u"?"_s, u"@P1"_s);
 
 const QString kStoreUpdate = u"update DOSYALAR set PdfPath = @P1 WHERE DOSYAID = @P2 AND "
                              u"(PdfPath IS NULL OR PdfPath = '')"_s;
+// The slot read back after an update that reports no row.
+const QString kReadBack = u"SELECT PdfPath FROM DOSYALAR WHERE DOSYAID = @P1"_s;
 const QString kNotStored =
     u"2010/000045 Dosya numaralı kaydın Kaydetme sırasında hata olustu,kaydedilemedi.."_s;
 
@@ -427,12 +429,11 @@ void TestSqlServerSession::unrecordedStoreKeepsTheSource()
     QFETCH(TdsReply, reply);
     QFETCH(QVariant, slot);
     QFETCH(bool, copyKept);
-    const QString readBack = u"SELECT PdfPath FROM DOSYALAR WHERE DOSYAID = @P1"_s;
     Session app;
     app.server.replyMatching(kAnyList, TdsReply::rows(listColumns(), {listRow(11, 45)}));
     app.server.reply(kDetail, detailReply());
     app.server.reply(kStoreUpdate, reply);
-    app.server.reply(readBack, TdsReply::rows({{u"PdfPath"_s, u"nvarchar(255)"_s}}, {{slot}}));
+    app.server.reply(kReadBack, TdsReply::rows({{u"PdfPath"_s, u"nvarchar(255)"_s}}, {{slot}}));
     QVERIFY(app.startWithOneRow());
     QVERIFY(app.openRecord());
     const QString source = app.scan(u"Beyanname Şubat.pdf"_s);
@@ -441,7 +442,7 @@ void TestSqlServerSession::unrecordedStoreKeepsTheSource()
     app.click(u"cmdkaydetTasi"_s);
 
     QCOMPARE(rpcsOf(app.server, kStoreUpdate).size(), 1);
-    const QList<TdsEvent> reads = rpcsOf(app.server, readBack);
+    const QList<TdsEvent> reads = rpcsOf(app.server, kReadBack);
     QCOMPARE(reads.size(), slot.isValid() ? 1 : 0);
     if (!reads.isEmpty())
         QCOMPARE(reads[0].params[0].value, QVariant(u"11"_s));
@@ -471,12 +472,11 @@ void TestSqlServerSession::uncountedButWrittenStoreSucceeds()
     Session app;
     const QString target =
         app.install.root() + u"/Arşiv İğdır Şubesi/2010/2010_03/2010_000045.pdf"_s;
-    const QString readBack = u"SELECT PdfPath FROM DOSYALAR WHERE DOSYAID = @P1"_s;
     app.server.replyMatching(kAnyList, TdsReply::rows(listColumns(), {listRow(11, 45)}));
     app.server.reply(kDetail, detailReply(), 1);
     app.server.reply(kDetail, detailReply({target}));
     app.server.reply(kStoreUpdate, TdsReply::affected(0));
-    app.server.reply(readBack, TdsReply::rows({{u"PdfPath"_s, u"nvarchar(255)"_s}}, {{target}}));
+    app.server.reply(kReadBack, TdsReply::rows({{u"PdfPath"_s, u"nvarchar(255)"_s}}, {{target}}));
     QVERIFY(app.startWithOneRow());
     QVERIFY(app.openRecord());
     const QString source = app.scan(u"Beyanname Şubat.pdf"_s);
@@ -484,7 +484,7 @@ void TestSqlServerSession::uncountedButWrittenStoreSucceeds()
     app.choose(source);
     app.click(u"cmdkaydetTasi"_s);
 
-    QCOMPARE(rpcsOf(app.server, readBack).size(), 1);
+    QCOMPARE(rpcsOf(app.server, kReadBack).size(), 1);
     QCOMPARE(app.prompter.texts(),
              QStringList{u"2010/000045 Dosya numaralı kaydın Kaydetme işlemi yapıldı.."_s});
     QCOMPARE(bytes(target), scanned);
