@@ -2,7 +2,7 @@
 
 #include "record/archive.h"
 
-#include "app/settingsfiles.h"
+#include "common/settingsfiles.h"
 #include "db/customsschema.h"
 #include "platform/database.h"
 #include "record/archive.h"

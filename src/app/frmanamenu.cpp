@@ -111,6 +111,11 @@ void FrmAnamenu::buildCommandStrip(QWidget *central)
     m_txtEnSonMenu->setObjectName(u"TxtEnSonMenu"_s);
     m_txtEnSonMenu->setGeometry(twipsRect(240, 6720, 1095, 315));
     m_txtEnSonMenu->hide();
+    // The hidden fields show the pair, as the system's own did.
+    connect(&m_handOff, &HandOff::changed, this, [this](const QString &menu, const QString &value) {
+        m_txtEnSonMenu->setText(menu);
+        m_txtEnSonDeger->setText(value);
+    });
 }
 
 void FrmAnamenu::buildMenu()
@@ -287,18 +292,17 @@ void FrmAnamenu::TabAna_Click()
 
 QString FrmAnamenu::TxtEnSonMenu() const
 {
-    return m_txtEnSonMenu->text();
+    return m_handOff.menu();
 }
 
 QString FrmAnamenu::TxtEnSonDeger() const
 {
-    return m_txtEnSonDeger->text();
+    return m_handOff.value();
 }
 
 void FrmAnamenu::setHandOff(const QString &menu, const QString &value)
 {
-    m_txtEnSonMenu->setText(menu);
-    m_txtEnSonDeger->setText(value);
+    m_handOff.set(menu, value);
 }
 
 void FrmAnamenu::fg1_DblClick(int row)
@@ -321,7 +325,7 @@ void FrmAnamenu::fg1_DblClick(int row)
 void FrmAnamenu::openRecordPage()
 {
     // The page is a window of its own, not a child: a disabled main window would disable it too.
-    auto *page = new FrmMenuGuncelleme(*this, m_db, m_prompter, m_shell, m_paths);
+    auto *page = new FrmMenuGuncelleme(m_handOff, m_db, m_prompter, m_shell, m_paths);
     m_recordPage = page;
     page->setAttribute(Qt::WA_DeleteOnClose);
     connect(page, &FrmMenuGuncelleme::closed, this, [this] { setEnabled(true); });

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/settingsfiles.h"
+#include "common/handoff.h"
+#include "common/settingsfiles.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -48,6 +49,8 @@ public:
     QString TxtEnSonMenu() const;
     QString TxtEnSonDeger() const;
     void setHandOff(const QString &menu, const QString &value);
+    // The pair itself, handed to the windows that read or write it.
+    HandOff &handOff() { return m_handOff; }
 
     ListPanel *listPanel() const { return m_listPanel; }
     FrmMenuGuncelleme *recordPage() const;
@@ -69,6 +72,7 @@ private:
     Prompter &m_prompter;
     Shell &m_shell;
     InstallPaths m_paths;
+    HandOff m_handOff;
     int m_loginTimeout = 15;
     QString m_yuklemeIsareti;
 

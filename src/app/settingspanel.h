@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/settingsfiles.h"
+#include "common/settingsfiles.h"
 
 #include <QFrame>
 

@@ -1,6 +1,6 @@
 #include "frmmenuguncelleme.h"
 
-#include "app/frmanamenu.h"
+#include "common/handoff.h"
 #include "db/statements.h"
 #include "platform/database.h"
 #include "platform/prompter.h"
@@ -121,10 +121,10 @@ QString localPdf(const QMimeData *data)
 
 } // namespace
 
-FrmMenuGuncelleme::FrmMenuGuncelleme(FrmAnamenu &main, Database &db, Prompter &prompter,
+FrmMenuGuncelleme::FrmMenuGuncelleme(const HandOff &handOff, Database &db, Prompter &prompter,
                                      Shell &shell, const InstallPaths &paths, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_main(main), m_db(db), m_prompter(prompter), m_shell(shell),
-      m_paths(paths)
+    : QWidget(parent, Qt::Window), m_dosyaId(handOff.value()), m_db(db), m_prompter(prompter),
+      m_shell(shell), m_paths(paths)
 {
     setObjectName(u"FrmMenuGuncelleme"_s);
     setWindowTitle(u"Pdf Adresi  Güncelleme Menüsü"_s);
@@ -342,7 +342,7 @@ void FrmMenuGuncelleme::Form_Load()
 
 void FrmMenuGuncelleme::sayfa_doldur()
 {
-    const QString key = m_main.TxtEnSonDeger();
+    const QString key = m_dosyaId;
     const auto rows = m_db.query(detailStatement(m_db.dialect(), key));
     if (!rows) {
         m_prompter.showFailure(rows.failure());
@@ -449,7 +449,7 @@ void FrmMenuGuncelleme::cmdkaydetTasi_Click()
     request.yearPart = TxtDosyaNo->text().trimmed();
     request.numberPart = TxtDosyaNo2->text().trimmed();
     request.hasDate = m_hasDate;
-    request.dosyaId = m_main.TxtEnSonDeger();
+    request.dosyaId = m_dosyaId;
     request.archiveRoot = m_arsivKlasoru;
     showStoreOutcome(storePdf(m_db, request), request);
 }
@@ -563,8 +563,7 @@ void FrmMenuGuncelleme::Cmdsil_Click()
                            Button::No) != Button::Yes)
         return;
 
-    const RemoveOutcome outcome =
-        removeStoredPdf(m_db, m_main.TxtEnSonDeger(), LstPath->item(selected)->text());
+    const RemoveOutcome outcome = removeStoredPdf(m_db, m_dosyaId, LstPath->item(selected)->text());
     switch (outcome.kind) {
     case RemoveOutcome::Kind::StatementFailed:
         m_prompter.message(u"Hata olustu , Kayıt silinemedi.."_s, title, Icon::Information,

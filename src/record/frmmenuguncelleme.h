@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app/settingsfiles.h"
+#include "common/settingsfiles.h"
 #include "record/archive.h"
 
 #include <QMap>
 #include <QWidget>
 
 class Database;
-class FrmAnamenu;
+class HandOff;
 class Prompter;
 class QCheckBox;
 class QComboBox;
@@ -25,7 +25,9 @@ class FrmMenuGuncelleme : public QWidget
     Q_OBJECT
 
 public:
-    FrmMenuGuncelleme(FrmAnamenu &main, Database &db, Prompter &prompter, Shell &shell,
+    // The page takes the declaration's key from the hand-off pair once, when it is opened, and
+    // keeps it: a later hand-off (another page, a search) never changes what this page acts on.
+    FrmMenuGuncelleme(const HandOff &handOff, Database &db, Prompter &prompter, Shell &shell,
                       const InstallPaths &paths, QWidget *parent = nullptr);
 
     void Form_Load();
@@ -43,6 +45,8 @@ public:
     QString ArsivKlasoru() const { return m_arsivKlasoru; }
     QString HedefKlasor() const { return m_hedefKlasor; }
     QString DosyaNoTam() const { return m_dosyaNoTam; }
+    // The DOSYAID this page shows, exactly as it was handed over.
+    QString dosyaId() const { return m_dosyaId; }
 
     // The caption of the label with the given index.
     QString fieldLabel(int index) const;
@@ -65,7 +69,7 @@ private:
     QString selectedStoredPath() const;
     void openDocument(const QString &path);
 
-    FrmAnamenu &m_main;
+    const QString m_dosyaId;
     Database &m_db;
     Prompter &m_prompter;
     Shell &m_shell;

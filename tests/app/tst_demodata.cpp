@@ -1,5 +1,5 @@
 #include "app/demodata.h"
-#include "app/settingsfiles.h"
+#include "common/settingsfiles.h"
 #include "db/customsschema.h"
 #include "support/customsfixture.h"
 

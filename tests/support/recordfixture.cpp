@@ -32,7 +32,7 @@ FrmMenuGuncelleme &RecordFixture::open(const QString &id)
 {
     m_page.reset();
     m_main->setHandOff(u"ID"_s, id);
-    m_page = std::make_unique<FrmMenuGuncelleme>(*m_main, db, prompter, shell, install.paths());
+    m_page = std::make_unique<FrmMenuGuncelleme>(m_main->handOff(), db, prompter, shell, install.paths());
     m_page->show();
     m_page->Form_Load();
     return *m_page;

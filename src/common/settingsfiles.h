@@ -46,5 +46,22 @@ QString DosyaNo_bicimle(const QString &year, const QString &number);
 // missing or cannot be read counts as empty.
 QString ArsivYeri_oku(const InstallPaths &paths);
 Status ArsivYeri_yaz(const InstallPaths &paths, const QString &location);
+// Why an archive location cannot take PDFs. It must name an existing folder by an absolute path
+// (a relative one would depend on where the program was started, and be recorded so); the file
+// system's root "/" is never one. A Windows drive root ("C:", "C:\") is.
+enum class ArchiveLocationProblem
+{
+    None,
+    Empty,
+    Relative,
+    FileSystemRoot,
+    Missing,
+};
+ArchiveLocationProblem archiveLocationProblem(const QString &location);
+inline bool isUsableArchiveLocation(const QString &location)
+{
+    return archiveLocationProblem(location) == ArchiveLocationProblem::None;
+}
+
 // Creates the folder; a failure (already there, parent missing, no right) is ignored.
 void arsiv_klasor_olustur(const QString &klasorismi);

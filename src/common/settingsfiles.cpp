@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -147,6 +148,27 @@ QString ArsivYeri_oku(const InstallPaths &paths)
 Status ArsivYeri_yaz(const InstallPaths &paths, const QString &location)
 {
     return writeSettingsLines(paths.archiveLocationFile(), {location});
+}
+
+ArchiveLocationProblem archiveLocationProblem(const QString &location)
+{
+    if (location.isEmpty())
+        return ArchiveLocationProblem::Empty;
+#ifdef Q_OS_WIN
+    // "C:" names the root of drive C: as the settings panel stores it.
+    const bool driveRoot = location.size() == 2 && location.at(1) == u':';
+#else
+    const bool driveRoot = false;
+#endif
+    if (!driveRoot && !QDir::isAbsolutePath(location))
+        return ArchiveLocationProblem::Relative;
+    if (!QFileInfo(location).isDir())
+        return ArchiveLocationProblem::Missing;
+#ifndef Q_OS_WIN
+    if (QFileInfo(location).canonicalFilePath() == u"/"_s)
+        return ArchiveLocationProblem::FileSystemRoot;
+#endif
+    return ArchiveLocationProblem::None;
 }
 
 void arsiv_klasor_olustur(const QString &klasorismi)
