@@ -7,6 +7,7 @@
 #include "platform/database.h"
 #include "platform/prompter.h"
 #include "platform/resultsetmodel.h"
+#include "platform/sqliteextensions.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,14 +30,16 @@ namespace {
 class SilentPrompter : public Prompter
 {
 public:
-    Button message(const QString &text, const QString &, Icon, Buttons, Button) override
+    QString input(const QString &, const QString &, const QString &, bool) override { return {}; }
+    QString openFile(const QString &, const QString &, const QString &) override { return {}; }
+    QString chooseFolder(const QString &, const QString &) override { return {}; }
+
+protected:
+    Button showMessage(const QString &text, const QString &, Icon, Buttons, Button) override
     {
         std::fprintf(stderr, "box: %s\n", qPrintable(text));
         return Button::Ok;
     }
-    QString input(const QString &, const QString &, const QString &, bool) override { return {}; }
-    QString openFile(const QString &, const QString &, const QString &) override { return {}; }
-    QString chooseFolder(const QString &, const QString &) override { return {}; }
 };
 
 double median(std::vector<double> values)
@@ -155,6 +158,11 @@ int main(int argc, char *argv[])
             return 1;
         }
         sqlite3_finalize(attach);
+    }
+    // The same functions and collation as the application's connection.
+    if (!addSqliteExtensions(floorConnection)) {
+        std::fprintf(stderr, "extensions: %s\n", sqlite3_errmsg(floorConnection));
+        return 1;
     }
 
     std::vector<double> floors;

@@ -1,9 +1,8 @@
 #include "demodata.h"
 
-#include "record/archive.h"
-
 #include "common/settingsfiles.h"
 #include "db/customsschema.h"
+#include "platform/clock.h"
 #include "platform/database.h"
 #include "record/archive.h"
 
@@ -724,7 +723,7 @@ QList<int> someOf(Rng &rng, QList<int> candidates, int count)
 // same folder, except while a demo install is built elsewhere and moved into place).
 Status fillDemo(const Database &db, const DemoOptions &options, const QString &writeRoot)
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = Clock::today();
     Generator generator(options, today);
     Rng &rng = generator.rng();
 
@@ -1039,7 +1038,7 @@ Status buildDemoInstall(const DemoInstall &staging, const DemoInstall &target,
             return filled;
     }
 
-    for (const InboxDocument &document : inboxDocuments(QDate::currentDate())) {
+    for (const InboxDocument &document : inboxDocuments(Clock::today())) {
         const Status written =
             writeSamplePdf(QDir(staging.inbox).filePath(document.name), document.lines);
         if (!written)

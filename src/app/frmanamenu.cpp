@@ -314,7 +314,7 @@ void FrmAnamenu::fg1_DblClick(int row)
     setHandOff(u"ID"_s, id);
     if (id.isEmpty())
         return;
-    if (!folderExists(ArsivYeri_oku(m_paths))) {
+    if (!isUsableArchiveLocation(ArsivYeri_oku(m_paths))) {
         m_prompter.message(u"Ayarlar bölümünde belirtilen klasör adresi bulunamadı !!!! "_s,
                            applicationTitle(), Icon::None, Button::Ok, Button::Ok);
         return;

@@ -108,28 +108,42 @@ void SettingsPanel::Drive1_Change()
 void SettingsPanel::CmdArsivPathOlustur_Click()
 {
     const QString name = txtArsivPathIsmi->text();
+    QString location = Dir1->path();
     if (!name.isEmpty()) {
         const Button answer = m_prompter.message(
             name + u" isimli klasör oluşturmak istediğinizden eminmisiniz!!!"_s,
             u"ARŞİV KLASÖR OLUŞTURMA"_s, Icon::Critical, Button::Yes | Button::No, Button::No);
-        if (answer == Button::Yes) {
-            QString folder = Dir1->path();
-            if (!folder.endsWith(QDir::separator()))
-                folder += QDir::separator();
-            folder += name;
-            txtDokumanYer->setPlainText(folder);
-            arsiv_klasor_olustur(folder);
-            // Nothing is stored for a folder that is not there.
-            if (!Dir1->setPath(folder)) {
-                const Status created = createFolder(folder);
-                m_prompter.showFailure(created ? pathNotFound(folder) : created.failure());
-                return;
-            }
+        if (answer != Button::Yes) {
+            // What the box shows is stored again; the box may show a location that names no
+            // folder here ("C:" after the first run), which is never stored.
+            const QString shown = withoutTrailingSeparator(txtDokumanYer->toPlainText());
+            if (isUsableArchiveLocation(shown))
+                storeLocation(shown);
+            return;
         }
-    } else {
-        txtDokumanYer->setPlainText(Dir1->path());
+        if (!location.endsWith(QDir::separator()))
+            location += QDir::separator();
+        location += name;
+        arsiv_klasor_olustur(location);
+        // Nothing is shown or stored for a folder that is not there.
+        if (!Dir1->setPath(location)) {
+            const Status created = createFolder(location);
+            m_prompter.showFailure(created ? pathNotFound(location) : created.failure());
+            return;
+        }
     }
-    const QString location = withoutTrailingSeparator(txtDokumanYer->toPlainText());
+    location = withoutTrailingSeparator(location);
+    if (!isUsableArchiveLocation(location)) {
+        m_prompter.message(u"Arşivlenecek yer olarak listeden bir klasör seçiniz ya da "
+                           u"oluşturulacak klasörün ismini yazınız !!!!"_s,
+                           u"ARŞİV KLASÖR OLUŞTURMA"_s, Icon::Information, Button::Ok, Button::Ok);
+        return;
+    }
+    storeLocation(location);
+}
+
+void SettingsPanel::storeLocation(const QString &location)
+{
     txtDokumanYer->setPlainText(location);
     if (Status stored = ArsivYeri_yaz(m_paths, location); !stored)
         m_prompter.showFailure(stored.failure());

@@ -26,6 +26,9 @@ public:
     void CmdArsivPathOlustur_Click();
 
 private:
+    // Shows and stores a location already found usable.
+    void storeLocation(const QString &location);
+
     InstallPaths m_paths;
     Prompter &m_prompter;
 

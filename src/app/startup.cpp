@@ -53,6 +53,23 @@ Status firstRunDialogue(const InstallPaths &paths, Prompter &prompter)
     return {};
 }
 
+// Without a server or a database there is nothing to connect to, and SQLite would make a file of
+// its own in the working folder; the clerk is told which line of which file to fill in.
+Status checkConnectionValues(const ConnectionSettings &settings, const QString &file)
+{
+    const auto emptyLine = [&file](int line, const QString &what) {
+        return Failure{QDir::toNativeSeparators(file) + u" dosyasının "_s + QString::number(line) +
+                           u". satırı boş: "_s + what +
+                           u" yazılmamış.\r\nDosyayı düzeltip programı yeniden başlatınız."_s,
+                       FailureCode::BadConnectionValue};
+    };
+    if (settings.server.isEmpty())
+        return emptyLine(1, u"sunucu IP veya ismi"_s);
+    if (settings.database.isEmpty())
+        return emptyLine(2, u"veri tabanı ismi"_s);
+    return {};
+}
+
 } // namespace
 
 Result<StartupSettings> Baslangic_ayarlari(const InstallPaths &paths, Prompter &prompter)
@@ -73,5 +90,8 @@ Result<StartupSettings> Baslangic_ayarlari(const InstallPaths &paths, Prompter &
     const auto lines = readSettingsLines(paths.connectionFile());
     if (!lines)
         return lines.failure();
-    return StartupSettings{false, connectionSettingsFrom(*lines)};
+    const ConnectionSettings connection = connectionSettingsFrom(*lines);
+    if (Status usable = checkConnectionValues(connection, paths.connectionFile()); !usable)
+        return usable.failure();
+    return StartupSettings{false, connection};
 }

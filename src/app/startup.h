@@ -11,5 +11,6 @@ struct StartupSettings
 };
 
 // Install-folder check, settings folder, first-run dialogue when there are no connection
-// settings yet, and the four connection values read back from their file.
+// settings yet, and the four connection values read back from their file. An empty server or
+// database value is a failure that names the file and the line.
 Result<StartupSettings> Baslangic_ayarlari(const InstallPaths &paths, Prompter &prompter);

@@ -1,5 +1,7 @@
 #include "settingsfiles.h"
 
+#include "platform/clock.h"
+
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -134,8 +136,7 @@ QStringList connectionSettingsLines(const ConnectionSettings &settings)
 QString DosyaNo_bicimle(const QString &year, const QString &number)
 {
     const QString yearPart =
-        year.isEmpty() ? QString::number(QDate::currentDate().year()).rightJustified(4, u'0')
-                       : year;
+        year.isEmpty() ? QString::number(Clock::today().year()).rightJustified(4, u'0') : year;
     return yearPart + u'/' + number.rightJustified(6, u'0');
 }
 

@@ -1,5 +1,6 @@
 #include "listpanel.h"
 
+#include "platform/clock.h"
 #include "platform/database.h"
 #include "platform/prompter.h"
 #include "platform/resultsetmodel.h"
@@ -117,8 +118,9 @@ ListPanel::ListPanel(const Database &db, Prompter &prompter, const QString &busy
 
 void ListPanel::Combo_doldur()
 {
-    CmbCalismaYili->addItems(workingYears(QDate::currentDate().year()));
-    CmbCalismaYili->setCurrentText(QString::number(QDate::currentDate().year()));
+    const int year = Clock::today().year();
+    CmbCalismaYili->addItems(workingYears(year));
+    CmbCalismaYili->setCurrentText(QString::number(year));
     CmbSorguAraligi->addItems(dateWindows());
     CmbSorguAraligi->setCurrentText(u"Son 30 gün"_s);
     CmbSiralama1->addItems(sortKeys());

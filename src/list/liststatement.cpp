@@ -41,10 +41,10 @@ Statement listStatement(const SqlDialect &dialect, const ListFilter &filter)
     if (!filter.showArchived)
         sql += u" and  Pdfpath is null "_s;
 
-    static const QStringList orderBy = {
+    const QStringList orderBy = {
         u" ORDER BY dbo.DOSYALAR.DOSYANO "_s,
-        u" ORDER BY ADRES.ADI"_s,
-        u" ORDER BY ADRES_1.ADI"_s,
+        u" ORDER BY "_s + dialect.nameOrder(u"ADRES.ADI"_s),
+        u" ORDER BY "_s + dialect.nameOrder(u"ADRES_1.ADI"_s),
         u" ORDER BY dbo.DOSYALAR.REJIMKODU"_s,
         u" ORDER BY dbo.DOSYALAR.TESCILTARIHI"_s,
         u" ORDER BY dbo.DOSYALAR.EVRAKTARIHI"_s,

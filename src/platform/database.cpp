@@ -1,6 +1,10 @@
 #include "database.h"
 
+#include "sqliteextensions.h"
+
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlDatabase>
@@ -132,6 +136,25 @@ std::optional<QVariant> wideText(SQLHANDLE statement, int column)
 Failure notOpen()
 {
     return {u"Veritabanı bağlantısı açık değil."_s, kNotOpenNumber};
+}
+
+// SQLite's own text names the URI, in English; the clerk is told what is wrong with which file.
+Failure sqliteOpenFailure(int number, const QString &path)
+{
+    const QString file = QDir::toNativeSeparators(path);
+    switch (number & 0xff) {
+    case SQLITE_NOTADB:
+        return {u"Dosya bir veri tabanı değil: "_s + file, number};
+    case SQLITE_CORRUPT:
+        return {u"Veri tabanı dosyası bozuk: "_s + file, number};
+    case SQLITE_CANTOPEN:
+        if (!QFileInfo::exists(path))
+            return {u"Veri tabanı dosyası bulunamadı: "_s + file, number};
+        break;
+    default:
+        break;
+    }
+    return {u"Veri tabanı dosyası açılamadı: "_s + file, number};
 }
 
 // SQLite keeps dates as text; the declared type of the result column tells which ones they are.
@@ -326,6 +349,9 @@ Status Database::open(const ConnectionSettings &settings, int loginTimeoutSecond
     m_backend = backendFor(settings.server);
 
     if (m_backend == Backend::Sqlite) {
+        // An empty path would become the bare URI "?mode=rw", a new file in the working folder.
+        if (settings.database.isEmpty())
+            return Failure{u"Veri tabanı dosyasının yolu boş."_s, FailureCode::BadConnectionValue};
         QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connectionName);
         // The customs database is attached as "dbo", so that "dbo.DOSYALAR" resolves as on the
         // server; the main database stays in memory.
@@ -346,7 +372,12 @@ Status Database::open(const ConnectionSettings &settings, int loginTimeoutSecond
         if (!attach.exec()) {
             const Failure failure = failureFrom(attach.lastError(), m_backend);
             db.close();
-            return Failure{failure.description + u": "_s + settings.database, failure.number};
+            return sqliteOpenFailure(failure.number, settings.database);
+        }
+        // The clock's today and the Turkish collation that the SQLite dialect's pieces name.
+        if (const Status added = addSqliteExtensions(sqliteConnection(db)); !added) {
+            db.close();
+            return added;
         }
         return {};
     }

@@ -32,9 +32,11 @@ class Prompter
 public:
     virtual ~Prompter() = default;
 
-    // Returns the button pressed; closing the box counts as its escape button.
-    virtual Button message(const QString &text, const QString &title, Icon icon,
-                           Buttons buttons = Button::Ok, Button defaultButton = Button::None) = 0;
+    // Returns the button pressed; closing the box counts as its escape button. Text and title are
+    // cut to a readable length first: laying out a settings line of megabytes would hang the
+    // program.
+    Button message(const QString &text, const QString &title, Icon icon,
+                   Buttons buttons = Button::Ok, Button defaultButton = Button::None);
     // Returns the text typed, or "" when the box is cancelled.
     virtual QString input(const QString &prompt, const QString &title, const QString &defaultText,
                           bool secret = false) = 0;
@@ -47,6 +49,15 @@ public:
 
     // The general failure box: the description as text, the number as title, OK, no icon.
     void showFailure(const Failure &failure);
+
+    static constexpr qsizetype kMaxTextCharacters = 1000;
+    static constexpr qsizetype kMaxTextLines = 20;
+    static constexpr qsizetype kMaxTitleCharacters = 200;
+
+protected:
+    // Shows a message box whose text and title are already cut.
+    virtual Button showMessage(const QString &text, const QString &title, Icon icon,
+                               Buttons buttons, Button defaultButton) = 0;
 };
 
 // The title of the boxes that give none of their own.

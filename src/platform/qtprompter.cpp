@@ -33,11 +33,13 @@ QMessageBox::StandardButton standard(Button button)
 
 } // namespace
 
-Button QtPrompter::message(const QString &text, const QString &title, Icon icon, Buttons buttons,
-                           Button defaultButton)
+Button QtPrompter::showMessage(const QString &text, const QString &title, Icon icon,
+                               Buttons buttons, Button defaultButton)
 {
     QMessageBox box(parentWindow());
     box.setWindowTitle(title);
+    // A path or value holding "<" is shown as it is, never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (icon) {
     case Icon::None:

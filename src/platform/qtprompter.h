@@ -9,13 +9,15 @@ class QWidget;
 class QtPrompter : public Prompter
 {
 public:
-    Button message(const QString &text, const QString &title, Icon icon, Buttons buttons,
-                   Button defaultButton) override;
     QString input(const QString &prompt, const QString &title, const QString &defaultText,
                   bool secret) override;
     QString openFile(const QString &title, const QString &filter,
                      const QString &lastChoice) override;
     QString chooseFolder(const QString &title, const QString &startFolder) override;
+
+protected:
+    Button showMessage(const QString &text, const QString &title, Icon icon, Buttons buttons,
+                       Button defaultButton) override;
 };
 
 class DesktopShell : public Shell

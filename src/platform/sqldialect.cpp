@@ -1,5 +1,7 @@
 #include "sqldialect.h"
 
+#include "sqliteextensions.h"
+
 using namespace Qt::StringLiterals;
 
 QString SqlServerDialect::declarationJoins() const
@@ -47,6 +49,12 @@ QString SqlServerDialect::missingColumnMessage(const QString &column) const
     return u"Invalid column name '"_s + column + u"'."_s;
 }
 
+// The server's Turkish_CI_AS collation already sorts names as the office expects.
+QString SqlServerDialect::nameOrder(const QString &column) const
+{
+    return column;
+}
+
 // SQLite has no nested join block; the same rows come from the inner join followed by one
 // left join per lookup table.
 QString SqliteDialect::declarationJoins() const
@@ -69,7 +77,9 @@ QString SqliteDialect::namedExpression(const QString &alias, const QString &expr
 
 QString SqliteDialect::daysUntilToday(const QString &column) const
 {
-    return u"(julianday(date('now','localtime')) - julianday(date("_s + column + u")))"_s;
+    // The clock's today, registered on the connection, so that tests can fix the day.
+    return u"(julianday("_s + QLatin1StringView(SqliteExtensions::kToday) +
+           u"()) - julianday(date("_s + column + u")))"_s;
 }
 
 QString SqliteDialect::yearText(const QString &column) const
@@ -90,4 +100,9 @@ QString SqliteDialect::selectTop(int count, const QString &columns, const QStrin
 QString SqliteDialect::missingColumnMessage(const QString &column) const
 {
     return u"no such column: "_s + column;
+}
+
+QString SqliteDialect::nameOrder(const QString &column) const
+{
+    return column + u" COLLATE "_s + QLatin1StringView(SqliteExtensions::kTurkishCollation);
 }

@@ -25,6 +25,8 @@ public:
     virtual QString selectTop(int count, const QString &columns, const QString &rest) const = 0;
     // The database's own error text for a column that does not exist.
     virtual QString missingColumnMessage(const QString &column) const = 0;
+    // A name column as ORDER BY takes it: names sort in the Turkish alphabet, case-insensitive.
+    virtual QString nameOrder(const QString &column) const = 0;
 };
 
 class SqlServerDialect final : public SqlDialect
@@ -37,6 +39,7 @@ public:
     QString dateText(const QString &column) const override;
     QString selectTop(int count, const QString &columns, const QString &rest) const override;
     QString missingColumnMessage(const QString &column) const override;
+    QString nameOrder(const QString &column) const override;
 };
 
 class SqliteDialect final : public SqlDialect
@@ -49,4 +52,5 @@ public:
     QString dateText(const QString &column) const override;
     QString selectTop(int count, const QString &columns, const QString &rest) const override;
     QString missingColumnMessage(const QString &column) const override;
+    QString nameOrder(const QString &column) const override;
 };

@@ -1,6 +1,7 @@
 #include "app/demodata.h"
 #include "common/settingsfiles.h"
 #include "db/customsschema.h"
+#include "platform/clock.h"
 #include "support/customsfixture.h"
 
 #include <QCryptographicHash>
@@ -77,6 +78,7 @@ private slots:
 
     void fileNumbersRunPerYear();
     void datesLieInTheirYearsAndNotAhead();
+    void recentViewHasRows_data();
     void recentViewHasRows();
     void oddRowsArePresent_data();
     void oddRowsArePresent();
@@ -91,6 +93,8 @@ private slots:
     void writeSamplePdfFailsWithoutFolder();
 
 private:
+    // A day well inside its year; the year's edges get days of their own.
+    const FixedClock m_clock{QDate(2025, 6, 18)};
     std::unique_ptr<CustomsFixture> m_fixture; // the database the property tests read
     QString m_archiveRoot;
     QDate m_today;
@@ -98,7 +102,7 @@ private:
 
 void TestDemoData::initTestCase()
 {
-    m_today = QDate::currentDate();
+    m_today = Clock::today();
     m_fixture = std::make_unique<CustomsFixture>();
     QVERIFY(m_fixture->ok());
     m_archiveRoot = m_fixture->dir() + u"/Arsiv"_s;
@@ -204,12 +208,35 @@ void TestDemoData::datesLieInTheirYearsAndNotAhead()
     QCOMPARE(openedInDecember.size(), 4);
 }
 
+void TestDemoData::recentViewHasRows_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::newRow("mid-year") << QDate(2025, 6, 18);
+    QTest::newRow("1 January") << QDate(2026, 1, 1);
+    QTest::newRow("29 February") << QDate(2024, 2, 29);
+    QTest::newRow("31 December") << QDate(2025, 12, 31);
+}
+
 void TestDemoData::recentViewHasRows()
 {
+    QFETCH(QDate, today);
+    const FixedClock clock(today);
     const QString sql = u"SELECT COUNT(*) FROM DOSYALAR WHERE DOSYAYIL = ? AND EVRAKTARIHI >= ?"_s;
     const QVariantList lastMonth = {
-        m_today.year(), sqlDate(std::max(QDate(m_today.year(), 1, 1), m_today.addDays(-29)))};
-    QVERIFY(m_fixture->scalar(sql, lastMonth).toInt() > 0);
+        today.year(), sqlDate(std::max(QDate(today.year(), 1, 1), today.addDays(-29)))};
+    CustomsFixture full;
+    QVERIFY(full.ok());
+    DemoOptions options;
+    options.declarations = kDeclarations;
+    options.seed = 11;
+    QVERIFY(fillDemoCustomsData(full.db(), options).ok());
+    QVERIFY(full.scalar(sql, lastMonth).toInt() > 0);
+    // Nothing is dated after today, however close the turn of the year.
+    QCOMPARE(full.scalar(u"SELECT COUNT(*) FROM DOSYALAR WHERE EVRAKTARIHI > ? OR "
+                         u"TESCILTARIHI > ? OR DOSYAYIL > ?"_s,
+                         {sqlDate(today), sqlDate(today), today.year()})
+                 .toInt(),
+             0);
 
     // Even a demo of one declaration has it in the last 30 days, whatever the seed.
     CustomsFixture tiny;
@@ -218,7 +245,6 @@ void TestDemoData::recentViewHasRows()
         for (const QString &table : {u"ADRES"_s, u"BANKALAR"_s, u"ULKELER"_s, u"REJIMKODLARI"_s,
                                      u"GUMRUKLER"_s, u"DOSYALAR"_s, u"KALEMLER"_s})
             QVERIFY(tiny.db().execute(u"DELETE FROM dbo."_s + table).ok());
-        DemoOptions options;
         options.declarations = 1;
         options.seed = seed;
         QVERIFY(fillDemoCustomsData(tiny.db(), options).ok());

@@ -1,6 +1,7 @@
 #include "app/frmanamenu.h"
 #include "customsfixture.h"
 #include "list/listpanel.h"
+#include "platform/clock.h"
 #include "platform/resultsetmodel.h"
 #include "record/frmmenuguncelleme.h"
 #include "scriptedprompter.h"
@@ -35,8 +36,8 @@ struct Started
     Started()
     {
         customs.addLookups();
-        const int year = QDate::currentDate().year();
-        const QDate recent = QDate::currentDate().addDays(-2);
+        const int year = Clock::today().year();
+        const QDate recent = Clock::today().addDays(-2);
         customs.addDeclaration(11, year, 1, sqlDate(recent), 2, {{u"GONDERICIADRESID"_s, 1}});
         customs.addDeclaration(12, year, 2, sqlDate(recent), 1, {{u"Pdfpath"_s, u"/x.pdf"_s}});
         customs.addDeclaration(13, year, 3, sqlDate(QDate(year, 1, 1).addDays(-1)), 1);
@@ -80,6 +81,9 @@ class TestMainWindow : public QObject
 {
     Q_OBJECT
 
+    // A day well inside its year, so that "two days ago" is of this year.
+    const FixedClock m_clock{QDate(2025, 6, 18)};
+
 private slots:
     void startUpFillsTheListOnce()
     {
@@ -89,7 +93,7 @@ private slots:
         QCOMPARE(app.window->YuklemeIsareti(), QString());
 
         const auto *years = app.child<QComboBox>(u"CmbCalismaYili"_s);
-        const int thisYear = QDate::currentDate().year();
+        const int thisYear = Clock::today().year();
         QCOMPARE(years->itemText(0), u"1980"_s);
         QCOMPARE(years->itemText(years->count() - 1),
                  QString::number(std::max(2020, thisYear + 1)));
@@ -106,6 +110,36 @@ private slots:
                  u"Gönderen / İhracatçı"_s);
         QCOMPARE(grid->columnWidth(0), qRound(500 * grid->logicalDpiX() / 1440.0));
         QCOMPARE(grid->columnWidth(8), qRound(1550 * grid->logicalDpiX() / 1440.0));
+    }
+
+    // The working years run from 1980 to next year, or to 2020 at least, and start on this
+    // year; the list's first query asks for it.
+    void workingYearFollowsTheClock_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("1 January") << QDate(2026, 1, 1) << u"2027"_s;
+        QTest::newRow("29 February") << QDate(2024, 2, 29) << u"2025"_s;
+        QTest::newRow("31 December") << QDate(2025, 12, 31) << u"2026"_s;
+        QTest::newRow("before 2020") << QDate(2016, 2, 29) << u"2020"_s;
+    }
+    void workingYearFollowsTheClock()
+    {
+        QFETCH(QDate, today);
+        QFETCH(QString, last);
+        const FixedClock clock(today);
+        Started app;
+        QVariantList bound;
+        app.db.setObserver([&bound](const QString &sql, const QVariantList &values) {
+            if (sql.startsWith(u"SELECT DISTINCT"_s) && bound.isEmpty())
+                bound = values;
+        });
+        QVERIFY(app.window->Form_Load());
+        const auto *years = app.child<QComboBox>(u"CmbCalismaYili"_s);
+        QCOMPARE(years->itemText(0), u"1980"_s);
+        QCOMPARE(years->itemText(years->count() - 1), last);
+        QCOMPARE(years->currentText(), QString::number(today.year()));
+        QCOMPARE(bound.value(0).toString(), QString::number(today.year()));
     }
 
     void eachLaterChoiceRefillsOnce()
@@ -126,7 +160,7 @@ private slots:
 
         // Another year keeps the window and sort choices.
         app.child<QComboBox>(u"CmbCalismaYili"_s)
-            ->setCurrentText(QString::number(QDate::currentDate().year() - 1));
+            ->setCurrentText(QString::number(Clock::today().year() - 1));
         QCOMPARE(app.listQueries, 5);
         QCOMPARE(app.ids(), (QList<int>{14}));
         QCOMPARE(app.child<QLabel>(u"LblCount"_s)->text(), u"1 Kayıt bulundu !!!"_s);
@@ -258,21 +292,25 @@ private slots:
         QVERIFY(app.window->isEnabled());
     }
 
+    // A location that names no usable archive folder: a missing folder, no settings file, a
+    // relative path (which would depend on where the program was started), the root "/".
     void doubleClickWithoutTheArchiveFolderOnlyTells_data()
     {
-        QTest::addColumn<bool>("fileThere");
-        QTest::newRow("folder missing") << true;
-        QTest::newRow("settings file missing") << false;
+        QTest::addColumn<QString>("location"); // %R: the archive root; null: no settings file
+        QTest::newRow("folder missing") << u"%R/yok"_s;
+        QTest::newRow("settings file missing") << QString();
+        QTest::newRow("relative") << u"."_s;
+        QTest::newRow("file system root") << u"/"_s;
     }
     void doubleClickWithoutTheArchiveFolderOnlyTells()
     {
-        QFETCH(bool, fileThere);
+        QFETCH(QString, location);
         Started app;
         QVERIFY(app.window->Form_Load());
-        if (fileThere)
-            app.install.writeArchiveLocation(app.install.archiveRoot() + u"/yok"_s);
-        else
+        if (location.isNull())
             QFile::remove(app.install.paths().archiveLocationFile());
+        else
+            app.install.writeArchiveLocation(location.replace(u"%R"_s, app.install.archiveRoot()));
         app.window->fg1_DblClick(0);
         QCOMPARE(app.prompter.texts(),
                  QStringList{u"Ayarlar bölümünde belirtilen klasör adresi bulunamadı !!!! "_s});

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -96,31 +97,88 @@ private slots:
         QCOMPARE(p.stored(), (p.native(data) + u"\r\n"_s).toLocal8Bit());
     }
 
-    // The root is stored without its separator where that still names it: "C:" on Windows; on
-    // POSIX dropping it would leave nothing, so "/" stays.
-    void theRootCase()
+    // The file system's root takes no PDFs: the clerk is asked for a folder and nothing is stored.
+    // On Windows a drive root is stored without its separator, as "C:".
+    void theRootIsNeverStored_data()
     {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("empty name at the root") << systemDriveRoot() << QString();
+#ifndef Q_OS_WIN
+        // Right under the root, ".." is the root again.
+        const QString top = u'/' + QDir::tempPath().section(u'/', 1, 1);
+        QTest::newRow("a name leading back to the root") << top << u".."_s;
+#endif
+    }
+    void theRootIsNeverStored()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, name);
         Panel p;
-        QVERIFY(p.dir()->setPath(systemDriveRoot()));
-        p.create(QString());
+        p.install.writeArchiveLocation(u"C:"_s); // as the first run leaves it
+        p.panel.showLocation();
+        QVERIFY(QFile::remove(p.install.paths().archiveLocationFile()));
+        QVERIFY(p.dir()->setPath(start));
+        if (!name.isEmpty())
+            p.prompter.answerNext(Button::Yes);
+        p.create(name);
 #ifdef Q_OS_WIN
         QCOMPARE(p.stored(), QByteArray("C:\r\n"));
+        QVERIFY(p.prompter.messages().isEmpty());
 #else
-        QCOMPARE(p.stored(), QByteArray("/\r\n"));
+        // Neither "/" nor anything else was written, and the box still shows the stored value.
+        QVERIFY(!QFile::exists(p.install.paths().archiveLocationFile()));
+        QCOMPARE(p.shown(), u"C:"_s);
+        QCOMPARE(p.prompter.messages().size(), name.isEmpty() ? 1 : 2);
+        const auto box = p.prompter.messages().last();
+        QCOMPARE(box.text, u"Arşivlenecek yer olarak listeden bir klasör seçiniz ya da "
+                           u"oluşturulacak klasörün ismini yazınız !!!!"_s);
+        QCOMPARE(box.title, u"ARŞİV KLASÖR OLUŞTURMA"_s);
+        QCOMPARE(box.icon, Icon::Information);
+        QCOMPARE(box.buttons, Buttons(Button::Ok));
 #endif
     }
 
+    // "No" stores again what the box shows, unless that names no usable folder; then nothing is
+    // stored and nothing more is said.
+    void answerNoStoresWhatIsShown_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("a folder, with its separator") << u"ARCHIVE/"_s << true;
+        QTest::newRow("a folder that is gone") << u"ARCHIVE/Silindi"_s << false;
+        QTest::newRow("relative, though the folder is there") << u"Arsiv Kökü"_s << false;
+#ifndef Q_OS_WIN
+        QTest::newRow("the first run's C:") << u"C:"_s << false;
+        QTest::newRow("the root") << u"/"_s << false;
+#endif
+    }
     void answerNoStoresWhatIsShown()
     {
+        QFETCH(QString, location);
+        QFETCH(bool, stored);
         Panel p;
-        p.install.writeArchiveLocation(p.install.archiveRoot() + u'/');
+        const QString workingFolder = QDir::currentPath();
+        const auto back = qScopeGuard([&workingFolder] { QDir::setCurrent(workingFolder); });
+        QVERIFY(QDir::setCurrent(p.install.root()));
+        location.replace(u"ARCHIVE"_s, p.install.archiveRoot());
+        p.install.writeArchiveLocation(location);
         p.panel.showLocation();
+        QCOMPARE(p.shown(), location);
+        // Gone, so that any store shows.
+        QVERIFY(QFile::remove(p.install.paths().archiveLocationFile()));
+
         p.prompter.answerNext(Button::No);
         p.create(u"Yeni"_s);
         QVERIFY(!QFileInfo::exists(p.install.archiveRoot() + u"/Yeni"_s));
-        QCOMPARE(p.stored(), (p.install.archiveRoot() + u"\r\n"_s).toLocal8Bit());
+        QCOMPARE(p.prompter.messages().size(), 1);
+        if (stored)
+            QCOMPARE(p.stored(), (p.install.archiveRoot() + u"\r\n"_s).toLocal8Bit());
+        else
+            QVERIFY(!QFile::exists(p.install.paths().archiveLocationFile()));
     }
 
+    // A folder that could not be created is neither shown nor stored.
     void aFolderThatCannotBeCreatedIsNotStored()
     {
         Panel p;
@@ -130,6 +188,7 @@ private slots:
         p.create(u"yok/alt"_s); // its parent is missing
         QCOMPARE(p.prompter.messages().size(), 2);
         QCOMPARE(p.prompter.messages().last().title, u"76"_s);
+        QCOMPARE(p.shown(), p.install.archiveRoot());
         QCOMPARE(p.stored(), (p.install.archiveRoot() + u"\r\n"_s).toLocal8Bit());
     }
 

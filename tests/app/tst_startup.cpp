@@ -2,6 +2,7 @@
 #include "app/startup.h"
 #include "customsfixture.h"
 #include "list/listpanel.h"
+#include "platform/clock.h"
 #include "platform/resultsetmodel.h"
 #include "scriptedprompter.h"
 #include "testinstall.h"
@@ -9,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTest>
 
@@ -128,6 +130,74 @@ private slots:
         QCOMPARE(connectionSettingsLines(settings->connection), values);
     }
 
+    // Without a server or a database nothing is opened, nothing is created in the working
+    // folder, and the box names the file and the line to fill in.
+    void anEmptyConnectionValueIsNamed_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("missing");
+        const QString server = u"1. satırı boş: sunucu IP veya ismi"_s;
+        const QString database = u"2. satırı boş: veri tabanı ismi"_s;
+        QTest::newRow("empty file") << QStringList() << server;
+        QTest::newRow("empty server")
+            << QStringList{QString(), u"DoraxDB"_s, u"sa"_s, u"x"_s} << server;
+        QTest::newRow("SQLite, no database line") << QStringList{u"SQLITE"_s} << database;
+        QTest::newRow("SQLite, empty database")
+            << QStringList{u"sqlite"_s, QString(), QString(), QString()} << database;
+        QTest::newRow("SQL Server, empty database")
+            << QStringList{u"SUNUCU"_s, QString(), u"sa"_s, u"x"_s} << database;
+    }
+    void anEmptyConnectionValueIsNamed()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QString, missing);
+        TestInstall install;
+        install.writeConnection(lines);
+        const QString workingFolder = QDir::currentPath();
+        const auto back = qScopeGuard([&workingFolder] { QDir::setCurrent(workingFolder); });
+        QVERIFY(QDir::setCurrent(install.root()));
+        const QStringList before = QDir().entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+
+        ScriptedPrompter prompter;
+        Database db;
+        RecordingShell shell;
+        FrmAnamenu window(db, prompter, shell, install.paths());
+        QVERIFY(window.Form_Load());
+
+        QCOMPARE(prompter.shown().size(), 1);
+        const auto box = prompter.shown().first();
+        QVERIFY(box.isFailureBox());
+        QCOMPARE(box.failureNumber(), FailureCode::BadConnectionValue);
+        QCOMPARE(box.text, QDir::toNativeSeparators(install.paths().connectionFile()) +
+                               u" dosyasının "_s + missing +
+                               u" yazılmamış.\r\nDosyayı düzeltip programı yeniden başlatınız."_s);
+        QVERIFY(!db.isOpen());
+        QCOMPARE(window.YuklemeIsareti(), u"*"_s);
+        QCOMPARE(QDir().entryList(QDir::NoDotAndDotDot | QDir::AllEntries), before);
+    }
+
+    // A settings line of megabytes ends up in the failure box cut to a readable length.
+    void aHugeSettingsLineIsCutInTheBox()
+    {
+        TestInstall install;
+        const QString path = install.root() + u"/yok/"_s + QString(10 * 1024 * 1024, u'a');
+        install.writeConnection(QStringList{u"SQLITE"_s, path, QString(), QString()});
+        ScriptedPrompter prompter;
+        Database db;
+        RecordingShell shell;
+        FrmAnamenu window(db, prompter, shell, install.paths());
+        QVERIFY(window.Form_Load());
+
+        QCOMPARE(prompter.shown().size(), 1);
+        const auto box = prompter.shown().first();
+        QVERIFY(box.isFailureBox());
+        QCOMPARE(box.text.size(), Prompter::kMaxTextCharacters);
+        QVERIFY(box.text.startsWith(u"Veri tabanı dosyası bulunamadı: "_s +
+                                    QDir::toNativeSeparators(install.root() + u"/yok/aaa"_s)));
+        QVERIFY(box.text.endsWith(u"a…"_s));
+        QVERIFY(!db.isOpen());
+    }
+
     // A real connection attempt to a loopback port nobody listens on.
     void unreachableServerShowsOneBoxAndOpensEmpty()
     {
@@ -165,22 +235,32 @@ private slots:
 
     void fileNumberText_data()
     {
+        QTest::addColumn<QDate>("today");
         QTest::addColumn<QString>("year");
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("text");
-        QTest::newRow("padded") << u"2010"_s << u"45"_s << u"2010/000045"_s;
-        QTest::newRow("empty number") << u"2010"_s << QString() << u"2010/000000"_s;
-        QTest::newRow("six kept") << u"2010"_s << u"123456"_s << u"2010/123456"_s;
-        QTest::newRow("seven not cut") << u"2010"_s << u"1234567"_s << u"2010/1234567"_s;
-        QTest::newRow("not trimmed") << u"2010"_s << u" 7"_s << u"2010/0000 7"_s;
+        const QDate midYear(2025, 6, 18);
+        QTest::newRow("padded") << midYear << u"2010"_s << u"45"_s << u"2010/000045"_s;
+        QTest::newRow("empty number") << midYear << u"2010"_s << QString() << u"2010/000000"_s;
+        QTest::newRow("six kept") << midYear << u"2010"_s << u"123456"_s << u"2010/123456"_s;
+        QTest::newRow("seven not cut") << midYear << u"2010"_s << u"1234567"_s << u"2010/1234567"_s;
+        QTest::newRow("not trimmed") << midYear << u"2010"_s << u" 7"_s << u"2010/0000 7"_s;
         QTest::newRow("empty year is this year")
-            << QString() << u"7"_s << QString::number(QDate::currentDate().year()) + u"/000007"_s;
+            << midYear << QString() << u"7"_s << u"2025/000007"_s;
+        QTest::newRow("empty year on 1 January")
+            << QDate(2026, 1, 1) << QString() << u"7"_s << u"2026/000007"_s;
+        QTest::newRow("empty year on 29 February")
+            << QDate(2024, 2, 29) << QString() << u"7"_s << u"2024/000007"_s;
+        QTest::newRow("empty year on 31 December")
+            << QDate(2025, 12, 31) << QString() << u"7"_s << u"2025/000007"_s;
     }
     void fileNumberText()
     {
+        QFETCH(QDate, today);
         QFETCH(QString, year);
         QFETCH(QString, number);
         QFETCH(QString, text);
+        const FixedClock clock(today);
         QCOMPARE(DosyaNo_bicimle(year, number), text);
     }
 };

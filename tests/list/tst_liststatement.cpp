@@ -1,5 +1,6 @@
 #include "customsfixture.h"
 #include "list/liststatement.h"
+#include "platform/clock.h"
 #include "platform/resultset.h"
 #include "sqlservertexts.h"
 
@@ -13,7 +14,21 @@ const QString &kHead = sqlserver::kListHead;
 
 QDate daysAgo(int days)
 {
-    return QDate::currentDate().addDays(-days);
+    return Clock::today().addDays(-days);
+}
+
+// The ids of the main list's rows for a filter of the working year `year`.
+QList<int> listedIds(CustomsFixture &customs, int year, const QString &window, bool archived,
+                     const QString &key, const QString &direction)
+{
+    const auto rows = customs.db().query(listStatement(
+        customs.db().dialect(), {QString::number(year), window, archived, key, direction}));
+    if (!rows)
+        qWarning() << rows.failure().description;
+    QList<int> result;
+    for (qsizetype row = 0; rows && row < rows->rowCount(); ++row)
+        result.append(rows->value(row, 0).toInt());
+    return result;
 }
 
 } // namespace
@@ -21,6 +36,9 @@ QDate daysAgo(int days)
 class TestListStatement : public QObject
 {
     Q_OBJECT
+
+    // A day well inside its year; the windows' edges get days of their own below.
+    const FixedClock m_clock{QDate(2025, 6, 18)};
 
 private slots:
     void sqlServerText_data()
@@ -95,7 +113,7 @@ private slots:
         CustomsFixture customs;
         QVERIFY(customs.ok());
         customs.addLookups();
-        const int year = QDate::currentDate().year();
+        const int year = Clock::today().year();
         // 1: three items, listed once. 2: no items, never listed.
         customs.addDeclaration(1, year, 1, sqlDate(daysAgo(1)), 3,
                                {{u"GONDERICIADRESID"_s, 2}, {u"ALICIADRESID"_s, 3}});
@@ -104,7 +122,7 @@ private slots:
         customs.addDeclaration(3, year, 3, sqlDate(daysAgo(29)), 1,
                                {{u"GONDERICIADRESID"_s, 1}, {u"ALICIADRESID"_s, 2}});
         customs.addDeclaration(4, year, 4, sqlDate(daysAgo(30)), 1);
-        customs.addDeclaration(5, year, 5, sqlDate(QDate::currentDate().addDays(3)), 1);
+        customs.addDeclaration(5, year, 5, sqlDate(Clock::today().addDays(3)), 1);
         customs.addDeclaration(6, year, 6, QVariant(), 1);
         // 7: archived by an emptied first slot. 8: archived.
         customs.addDeclaration(7, year, 7, sqlDate(daysAgo(2)), 1, {{u"Pdfpath"_s, u""_s}});
@@ -116,14 +134,7 @@ private slots:
 
         const auto ids = [&](const QString &window, bool archived, const QString &key,
                              const QString &direction) {
-            const auto rows = customs.db().query(listStatement(
-                customs.db().dialect(), {QString::number(year), window, archived, key, direction}));
-            if (!rows)
-                qWarning() << rows.failure().description;
-            QList<int> result;
-            for (qsizetype row = 0; rows && row < rows->rowCount(); ++row)
-                result.append(rows->value(row, 0).toInt());
-            return result;
+            return listedIds(customs, year, window, archived, key, direction);
         };
         QCOMPARE(ids(u"Son 30 gün"_s, false, u"Dosya No"_s, u"Küçükten Büyüğe"_s),
                  (QList<int>{1, 3, 5, 9}));
@@ -144,12 +155,107 @@ private slots:
                  (QList<int>{3, 1}));
     }
 
+    // The windows on the days where date arithmetic goes wrong: the turn of the year and a leap
+    // day. Rows lie 0, 29, 30, 59 and 60 days back, one day ahead, and on the year's edges.
+    void sqliteWindowsOnEdgeDays_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QList<int>>("last30");
+        QTest::addColumn<QList<int>>("last60");
+        QTest::addColumn<QList<int>>("wholeYear");
+        QTest::newRow("mid-year") << QDate(2025, 6, 18) << QList<int>{1, 2, 6}
+                                  << QList<int>{1, 2, 3, 4, 6} << QList<int>{1, 2, 3, 4, 5, 6, 7};
+        QTest::newRow("1 January") << QDate(2026, 1, 1) << QList<int>{1, 2, 6, 7, 8}
+                                   << QList<int>{1, 2, 3, 4, 6, 7, 8} << QList<int>{1, 6, 7};
+        QTest::newRow("29 February")
+            << QDate(2024, 2, 29) << QList<int>{1, 2, 6} << QList<int>{1, 2, 3, 4, 6, 7}
+            << QList<int>{1, 2, 3, 4, 6, 7};
+        QTest::newRow("31 December") << QDate(2025, 12, 31) << QList<int>{1, 2, 6}
+                                     << QList<int>{1, 2, 3, 4, 6} << QList<int>{1, 2, 3, 4, 5, 7};
+    }
+    void sqliteWindowsOnEdgeDays()
+    {
+        QFETCH(QDate, today);
+        QFETCH(QList<int>, last30);
+        QFETCH(QList<int>, last60);
+        QFETCH(QList<int>, wholeYear);
+        const FixedClock clock(today);
+        CustomsFixture customs;
+        QVERIFY(customs.ok());
+        const int year = today.year();
+        const QList<QDate> dates = {
+            today,       daysAgo(29),      daysAgo(30),       daysAgo(59),
+            daysAgo(60), today.addDays(1), QDate(year, 1, 1), QDate(year - 1, 12, 31)};
+        for (int id = 1; id <= int(dates.size()); ++id)
+            customs.addDeclaration(id, year, id, sqlDate(dates.at(id - 1)));
+        const auto ids = [&](const QString &window) {
+            return listedIds(customs, year, window, true, u"Dosya No"_s, u"Küçükten Büyüğe"_s);
+        };
+        QCOMPARE(ids(u"Son 30 gün"_s), last30);
+        QCOMPARE(ids(u"Son 60 gün"_s), last60);
+        QCOMPARE(ids(u"Tüm yıl"_s), wholeYear);
+    }
+
+    // Sender and recipient names sort in the Turkish alphabet, whatever their case, as on the
+    // server: Ç after C, ı before i, I the capital of ı and İ that of i, Ö, Ş, Ü after O, S, U.
+    void sqliteNamesInTurkishOrder_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("direction");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<bool>("descending");
+        const QString sender = u"Gönderen / İhracatçı"_s;
+        const QString recipient = u"Alıcı"_s;
+        QTest::newRow("sender, ascending") << sender << u"Küçükten Büyüğe"_s << 2 << false;
+        QTest::newRow("sender, descending") << sender << u"Büyükten Küçüğe"_s << 2 << true;
+        QTest::newRow("recipient, ascending") << recipient << u"Küçükten Büyüğe"_s << 3 << false;
+        QTest::newRow("recipient, descending") << recipient << u"Büyükten Küçüğe"_s << 3 << true;
+    }
+    void sqliteNamesInTurkishOrder()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, direction);
+        QFETCH(int, column);
+        QFETCH(bool, descending);
+        const QStringList stored = {u"Şahin Otomotiv"_s, u"istanbul Kargo"_s, u"Cam Sanayi"_s,
+                                    u"Zeytin Yağ"_s,     u"Işık Elektrik"_s,  u"Ömer Ticaret"_s,
+                                    u"ılık Su"_s,        u"Uçar Metal"_s,     u"İzmir Lojistik"_s,
+                                    u"Çelik Yapı"_s,     u"Sarı Nakliyat"_s,  u"Irmak Tekstil"_s,
+                                    u"ümit Kimya"_s,     u"Orhan Gıda"_s};
+        QStringList expected = {u"Cam Sanayi"_s,     u"Çelik Yapı"_s,     u"ılık Su"_s,
+                                u"Irmak Tekstil"_s,  u"Işık Elektrik"_s,  u"istanbul Kargo"_s,
+                                u"İzmir Lojistik"_s, u"Orhan Gıda"_s,     u"Ömer Ticaret"_s,
+                                u"Sarı Nakliyat"_s,  u"Şahin Otomotiv"_s, u"Uçar Metal"_s,
+                                u"ümit Kimya"_s,     u"Zeytin Yağ"_s};
+        if (descending)
+            std::reverse(expected.begin(), expected.end());
+
+        CustomsFixture customs;
+        QVERIFY(customs.ok());
+        const int count = int(stored.size());
+        for (int id = 1; id <= count; ++id)
+            customs.insert(u"ADRES"_s, {{u"ADRESID"_s, id}, {u"ADI"_s, stored.at(id - 1)}});
+        // Each party sends once and receives once, from another declaration than it sends in.
+        for (int id = 1; id <= count; ++id)
+            customs.addDeclaration(
+                id, 2025, id, sqlDate(QDate(2025, 6, 2)), 1,
+                {{u"GONDERICIADRESID"_s, id}, {u"ALICIADRESID"_s, count + 1 - id}});
+
+        const auto rows = customs.db().query(
+            listStatement(customs.db().dialect(), {u"2025"_s, u"Tüm yıl"_s, true, key, direction}));
+        QVERIFY2(rows, qPrintable(rows ? QString() : rows.failure().description));
+        QStringList names;
+        for (qsizetype row = 0; row < rows->rowCount(); ++row)
+            names.append(rows->value(row, column).toString());
+        QCOMPARE(names, expected);
+    }
+
     void sqliteColumnsAndCells()
     {
         CustomsFixture customs;
         QVERIFY(customs.ok());
         customs.addLookups();
-        const int year = QDate::currentDate().year();
+        const int year = Clock::today().year();
         const QDate date = daysAgo(3);
         customs.addDeclaration(1, year, 45, sqlDate(date), 2,
                                {{u"GONDERICIADRESID"_s, 1},

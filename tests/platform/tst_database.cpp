@@ -1,6 +1,9 @@
 #include "platform/database.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -113,16 +116,46 @@ private slots:
         QCOMPARE(backendFor(u"LOCALHOST"_s), Backend::SqlServer);
     }
 
-    // A mistyped database path must fail, not create an empty database there.
-    void missingSqliteFileIsNotCreated()
+    // A database path that cannot be opened fails with a Turkish text naming the file, and
+    // creates nothing: not the file, nor anything in the working folder.
+    void sqliteFileThatCannotBeOpened_data()
     {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("number");
+        QTest::newRow("missing") << u"yok.sqlite"_s << u"Veri tabanı dosyası bulunamadı: "_s << 14;
+        QTest::newRow("not a database")
+            << u"metin.txt"_s << u"Dosya bir veri tabanı değil: "_s << 26;
+        QTest::newRow("a folder") << u"klasor"_s << u"Veri tabanı dosyası açılamadı: "_s << 14;
+        QTest::newRow("empty path") << QString() << u"Veri tabanı dosyasının yolu boş."_s
+                                    << FailureCode::BadConnectionValue;
+    }
+    void sqliteFileThatCannotBeOpened()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(int, number);
         QTemporaryDir dir;
-        const QString path = dir.filePath(u"yok.sqlite"_s);
-        Database db(u"missing"_s);
+        QFile notADatabase(dir.filePath(u"metin.txt"_s));
+        QVERIFY(notADatabase.open(QIODevice::WriteOnly));
+        notADatabase.write(QByteArray(4096, 'x'));
+        notADatabase.close();
+        QVERIFY(QDir(dir.path()).mkdir(u"klasor"_s));
+        const QString workingFolder = QDir::currentPath();
+        const auto back = qScopeGuard([&workingFolder] { QDir::setCurrent(workingFolder); });
+        QVERIFY(QDir::setCurrent(dir.path()));
+        const QStringList before = QDir().entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+
+        const QString path = name.isEmpty() ? QString() : dir.filePath(name);
+        Database db(u"unopened"_s);
         const Status opened = db.open({u"SQLITE"_s, path, {}, {}}, 0);
         QVERIFY(!opened);
-        QVERIFY(opened.failure().description.contains(path));
-        QVERIFY(!QFile::exists(path));
+        QCOMPARE(opened.failure().description,
+                 name.isEmpty() ? text : text + QDir::toNativeSeparators(path));
+        QCOMPARE(opened.failure().number, number);
+        QVERIFY(!db.isOpen());
+        QCOMPARE(QDir().entryList(QDir::NoDotAndDotDot | QDir::AllEntries), before);
+        QCOMPARE(QFileInfo(dir.filePath(u"metin.txt"_s)).size(), 4096);
     }
 
     void boundValuesAreNeverSpliced()

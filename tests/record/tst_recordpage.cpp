@@ -1,6 +1,7 @@
 #include "db/customsschema.h"
 #include "db/statements.h"
 #include "list/listpanel.h"
+#include "platform/clock.h"
 #include "platform/resultsetmodel.h"
 #include "platform/sqldialect.h"
 #include "recordfixture.h"
@@ -226,8 +227,9 @@ private slots:
         QFETCH(bool, byButton);
         RecordFixture f;
         QVERIFY(f.ok());
-        const QDate recent = QDate::currentDate().addDays(-2);
-        addFile(f, 5, QDate::currentDate().year(), 12, sqlDate(recent));
+        // Two days back from a day well inside its year: in the list's last 30 days.
+        const FixedClock clock(QDate(2025, 6, 18));
+        addFile(f, 5, 2025, 12, sqlDate(QDate(2025, 6, 16)));
         QVERIFY(f.main().Form_Load());
         QCOMPARE(f.main().listPanel()->model()->rowCount(), 1);
         QVERIFY(f.main().isEnabled());

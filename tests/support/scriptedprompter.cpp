@@ -52,8 +52,8 @@ QStringList ScriptedPrompter::texts() const
     return result;
 }
 
-Button ScriptedPrompter::message(const QString &text, const QString &title, Icon icon,
-                                 Buttons buttons, Button defaultButton)
+Button ScriptedPrompter::showMessage(const QString &text, const QString &title, Icon icon,
+                                     Buttons buttons, Button defaultButton)
 {
     m_shown.append({Kind::Message, text, title, icon, buttons, defaultButton, {}, false, {}});
     if (const auto answer = takeAnswer(Kind::Message))

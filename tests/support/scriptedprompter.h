@@ -57,13 +57,16 @@ public:
     int pendingAnswers() const { return int(m_answers.size()); }
     void clear() { m_shown.clear(); }
 
-    Button message(const QString &text, const QString &title, Icon icon, Buttons buttons,
-                   Button defaultButton) override;
     QString input(const QString &prompt, const QString &title, const QString &defaultText,
                   bool secret) override;
     QString openFile(const QString &title, const QString &filter,
                      const QString &lastChoice) override;
     QString chooseFolder(const QString &title, const QString &startFolder) override;
+
+protected:
+    // Records the box as a clerk would see it: text and title already cut.
+    Button showMessage(const QString &text, const QString &title, Icon icon, Buttons buttons,
+                       Button defaultButton) override;
 
 private:
     struct Answer

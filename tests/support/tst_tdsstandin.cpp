@@ -143,23 +143,21 @@ void TestTdsStandIn::housekeepingIsFlagged()
         QVERIFY2(q.exec(u"SELECT 1"_s), qPrintable(q.lastError().text()));
         QVERIFY(q.next());
     }
-    QStringList all;
-    for (const TdsEvent &e : server.received(true))
-        all << (e.housekeeping ? u"housekeeping "_s : QString()) + e.kind + u' ' + e.proc + u' ' +
-                   e.sql;
-    // What FreeTDS + QODBC send on their own when opening a connection: QODBC's
-    // datetime precision probe (SQLGetTypeInfo, whose first row it reads and then
-    // cancels) and SET QUOTED_IDENTIFIER ON through a scrollable query (a server cursor).
-    const QStringList expected{u"login  "_s,
-                               u"housekeeping batch  sp_datatype_info_100 11"_s,
-                               u"housekeeping attention  "_s,
-                               u"housekeeping rpc sp_cursoropen SET QUOTED_IDENTIFIER ON"_s,
-                               u"batch  SELECT 1"_s,
-                               u"housekeeping attention  "_s};
-    QCOMPARE(all, expected);
-    const QList<TdsEvent> visible = server.received();
-    QCOMPARE(visible.size(), 2);
-    QCOMPARE(visible[1].sql, u"SELECT 1"_s);
+    // What the program sent, and nothing else.
+    QStringList visible;
+    for (const TdsEvent &e : server.received())
+        visible << e.kind + u' ' + e.sql;
+    QCOMPARE(visible, (QStringList{u"login "_s, u"batch SELECT 1"_s}));
+    // FreeTDS and QODBC send more on their own (a type-info probe, SET QUOTED_IDENTIFIER ON
+    // through a server cursor, attentions; which ones depends on the build): all of it is
+    // flagged, and the stand-in answers it without a script.
+    const QList<TdsEvent> all = server.received(true);
+    QVERIFY(all.size() > visible.size());
+    for (const TdsEvent &e : all) {
+        const bool fromProgram = e.kind == u"login" || (e.kind == u"batch" && e.sql == u"SELECT 1");
+        QVERIFY2(fromProgram || e.housekeeping, qPrintable(e.kind + u' ' + e.proc + u' ' + e.sql));
+    }
+    QVERIFY(server.unscripted().isEmpty());
 }
 
 void TestTdsStandIn::batchResultSet()
@@ -187,11 +185,18 @@ void TestTdsStandIn::batchResultSet()
     QVERIFY(q.next());
     const QVariantList expected{
         1, u"Şükrü"_s, u"İĞÜŞÖÇ ığüşöç"_s, 1u, -12.5, when, Q_INT64_C(9000000000), -7, 2.5};
+    const int dateColumn = 5;
     for (int i = 0; i < expected.size(); ++i) {
         // QODBC types: BIT -> uint, DECIMAL -> double (default precision policy)
         QCOMPARE(q.value(i).typeId(), expected[i].typeId());
-        QCOMPARE(q.value(i), expected[i]);
+        if (i != dateColumn)
+            QCOMPARE(q.value(i), expected[i]);
     }
+    // The program uses the date and the time to the second; how the driver rounds DATETIME's
+    // 1/300 s ticks to milliseconds differs between builds.
+    const QDateTime read = q.value(dateColumn).toDateTime();
+    QCOMPARE(read.date(), when.date());
+    QCOMPARE(read.time().toString(u"HH:mm:ss"_s), when.time().toString(u"HH:mm:ss"_s));
     QVERIFY(q.next());
     for (int i = 0; i < expected.size(); ++i)
         QVERIFY2(q.value(i).isNull(), qPrintable(q.record().fieldName(i)));
@@ -323,7 +328,6 @@ void TestTdsStandIn::boundValue_data()
                                << QVariant(Q_INT64_C(9000000000));
     QTest::newRow("double") << QVariant(2.5) << u"float"_s << u"@P1 FLOAT"_s << QVariant(2.5);
     QTest::newRow("bool") << QVariant(true) << u"bit"_s << u"@P1 BIT"_s << QVariant(true);
-    // Milliseconds survive because QODBC learnt datetime precision 23 at connect.
     QTest::newRow("datetime") << QVariant(when) << u"datetime2"_s << u"@P1 DATETIME2"_s
                               << QVariant(when);
     QTest::newRow("date") << QVariant(when.date()) << u"date"_s << u"@P1 DATE"_s
@@ -352,8 +356,16 @@ void TestTdsStandIn::boundValue()
     QCOMPARE(p.type, type);
     QCOMPARE(p.declaration, declaration);
     QCOMPARE(p.value.isNull(), received.isNull());
-    if (!received.isNull())
+    if (received.typeId() == QMetaType::QDateTime) {
+        // The milliseconds that arrive follow the precision the driver's own probe learnt at
+        // connect, which differs between builds; the program binds dates to the second at most.
+        const QDateTime sent = p.value.toDateTime();
+        QCOMPARE(sent.date(), received.toDateTime().date());
+        QCOMPARE(sent.time().toString(u"HH:mm:ss"_s),
+                 received.toDateTime().time().toString(u"HH:mm:ss"_s));
+    } else if (!received.isNull()) {
         QCOMPARE(p.value, received);
+    }
 }
 
 void TestTdsStandIn::textOutsideServerCodePage()
@@ -568,7 +580,8 @@ void TestTdsStandIn::secondStatementWhileResultsPending()
     QVERIFY2(q.exec(u"SELECT 1"_s), qPrintable(q.lastError().text()));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 1);
-    QCOMPARE(ofKind(server.received(true), u"attention"_s).size(), 2); // type-info probe + ours
+    // Ours at least; whether the driver's own type-info probe also ends in one depends on timing.
+    QVERIFY(!ofKind(server.received(true), u"attention"_s).isEmpty());
 }
 
 void TestTdsStandIn::connectionLost()

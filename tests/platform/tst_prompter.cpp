@@ -1,0 +1,94 @@
+#include "platform/qtprompter.h"
+#include "scriptedprompter.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString lines(int count)
+{
+    QStringList numbered;
+    for (int i = 1; i <= count; ++i)
+        numbered.append(u"satır "_s + QString::number(i));
+    return numbered.join(u"\r\n"_s);
+}
+
+} // namespace
+
+class TestPrompter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void boxesAreCutToAReadableLength_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const QString ellipsis = u"…"_s;
+        QTest::newRow("short") << u"Kayıt yapıldı.."_s << u"Kayıt yapıldı.."_s;
+        QTest::newRow("at the limit") << QString(1000, u'a') << QString(1000, u'a');
+        QTest::newRow("one over") << QString(1001, u'a') << QString(999, u'a') + ellipsis;
+        QTest::newRow("ten megabytes")
+            << QString(10 * 1024 * 1024, u'a') << QString(999, u'a') + ellipsis;
+        QTest::newRow("twenty lines") << lines(20) << lines(20);
+        QTest::newRow("twenty lines and a line end")
+            << lines(20) + u"\r\n"_s << lines(20) + u"\r\n"_s;
+        QTest::newRow("more lines") << lines(25) << lines(20) + ellipsis;
+        // A letter outside the BMP is two UTF-16 units; half of one would show as garbage.
+        QTest::newRow("a letter of two halves at the cut")
+            << QString(998, u'a') + u"😀b"_s << QString(998, u'a') + ellipsis;
+    }
+    void boxesAreCutToAReadableLength()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        ScriptedPrompter prompter;
+        QCOMPARE(prompter.message(text, u"Başlık"_s, Icon::Information), Button::Ok);
+        QCOMPARE(prompter.shown().size(), 1);
+        QCOMPARE(prompter.shown().first().text, shown);
+        QCOMPARE(prompter.shown().first().title, u"Başlık"_s);
+    }
+
+    void titlesAreOneShortLine()
+    {
+        ScriptedPrompter prompter;
+        prompter.message(u"metin"_s, QString(5000, u'b'), Icon::None);
+        prompter.message(u"metin"_s, u"birinci\r\nikinci"_s, Icon::None);
+        QCOMPARE(prompter.shown().at(0).title, QString(199, u'b') + u"…"_s);
+        QCOMPARE(prompter.shown().at(1).title, u"birinci…"_s);
+        QCOMPARE(prompter.shown().at(1).text, u"metin"_s);
+    }
+
+    // The real box gets the cut text, as plain text, and comes back at once.
+    void theRealBoxShowsTheCutText()
+    {
+        QString seen;
+        Qt::TextFormat format = Qt::AutoText;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            poll.stop();
+            seen = box->text();
+            format = box->textFormat();
+            box->button(QMessageBox::Ok)->click();
+        });
+        poll.start(10);
+
+        QtPrompter prompter;
+        const QString text = u"<b>"_s + QString(10 * 1024 * 1024, u'a');
+        QCOMPARE(prompter.message(text, u"75"_s, Icon::None, Button::Ok, Button::Ok), Button::Ok);
+        QCOMPARE(seen, u"<b>"_s + QString(996, u'a') + u"…"_s);
+        QCOMPARE(format, Qt::PlainText);
+    }
+};
+
+QTEST_MAIN(TestPrompter)
+#include "tst_prompter.moc"
