@@ -28,9 +28,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption demo(
         u"demo"_s, u"Build (the first time) and open the demo install on a sample database."_s);
     const QCommandLineOption demoDir(u"demo-dir"_s, u"Folder of the demo install."_s, u"DIR"_s);
-    const QCommandLineOption demoSize(u"demo-size"_s,
-                                      u"Declarations in a newly built demo database (default 400)."_s,
-                                      u"N"_s, u"400"_s);
+    const QCommandLineOption demoSize(
+        u"demo-size"_s, u"Declarations in a newly built demo database (default 400)."_s, u"N"_s,
+        u"400"_s);
     const QCommandLineOption demoSeed(
         u"demo-seed"_s, u"Seed of a newly built demo database's sample data (default 2010)."_s,
         u"N"_s, u"2010"_s);

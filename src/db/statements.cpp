@@ -1,5 +1,6 @@
 #include "statements.h"
 
+#include "db/customsschema.h"
 #include "platform/sqldialect.h"
 
 using namespace Qt::StringLiterals;
@@ -39,4 +40,36 @@ Statement detailStatement(const SqlDialect &dialect, const QString &dosyaId)
         u"dbo.KALEMLER.KAPESYATANIMI "_s +
         dialect.declarationJoins() + u" WHERE dbo.DOSYALAR.DOSYAID = ?"_s;
     return {sql, {dosyaId}};
+}
+
+Statement slotStatement(const QString &column, const QString &dosyaId)
+{
+    return {u"SELECT "_s + column + u" FROM DOSYALAR WHERE DOSYAID = ?"_s, {dosyaId}};
+}
+
+Statement slotsStatement(const QString &dosyaId)
+{
+    QStringList columns;
+    for (int slot = 1; slot <= 9; ++slot)
+        columns.append(attachmentColumn(slot));
+    return {u"SELECT "_s + columns.join(u", "_s) + u" FROM DOSYALAR WHERE DOSYAID = ?"_s,
+            {dosyaId}};
+}
+
+Statement recordingDeclarationsStatement(const QStringList &paths)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        marks.append(u"?"_s);
+    const QString in = u" IN ("_s + marks.join(u", "_s) + u')';
+    Statement statement;
+    QStringList conditions;
+    for (int slot = 1; slot <= 9; ++slot) {
+        conditions.append(attachmentColumn(slot) + in);
+        for (const QString &path : paths)
+            statement.values.append(path);
+    }
+    statement.sql =
+        u"SELECT DOSYAID, DOSYAYIL, DOSYANO FROM DOSYALAR WHERE "_s + conditions.join(u" OR "_s);
+    return statement;
 }

@@ -2,6 +2,8 @@
 
 #include "platform/database.h"
 
+#include <QStringList>
+
 class SqlDialect;
 
 // The declaration list head: the columns of the main list and of the search results, and the
@@ -11,3 +13,13 @@ QString declarationListHead(const SqlDialect &dialect);
 // One row per item line of a declaration, with its header values, lookup names and the nine
 // attachment columns; keyed by DOSYAID, the key bound as text exactly as given.
 Statement detailStatement(const SqlDialect &dialect, const QString &dosyaId);
+
+// One attachment column of a declaration, read back after it was written.
+Statement slotStatement(const QString &column, const QString &dosyaId);
+
+// The nine attachment columns of a declaration, in slot order.
+Statement slotsStatement(const QString &dosyaId);
+
+// The declarations that record any of `paths` in any attachment column: DOSYAID, DOSYAYIL,
+// DOSYANO. Every path is bound once per column.
+Statement recordingDeclarationsStatement(const QStringList &paths);

@@ -1,11 +1,14 @@
 #include "archive.h"
 
+#include "common/settingsfiles.h"
 #include "db/customsschema.h"
+#include "db/statements.h"
 #include "platform/drives.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 using namespace Qt::StringLiterals;
 
@@ -47,13 +50,6 @@ Status createArchiveFolders(const ArchiveFolders &folders)
             return created;
     }
     return {};
-}
-
-bool isInsideFolder(const QString &path, const QString &folder)
-{
-    const QString root = QFileInfo(folder).canonicalFilePath();
-    const QString file = QFileInfo(path).canonicalFilePath();
-    return !root.isEmpty() && !file.isEmpty() && file.startsWith(root + u'/');
 }
 
 bool isUnsafeFileName(const QString &name)
@@ -100,13 +96,27 @@ bool isAttachmentColumn(const QString &column)
     return false;
 }
 
+QString claimedName(const QString &sourcePath)
+{
+    const QFileInfo info(sourcePath);
+    const bool pdf = info.suffix().compare(u"pdf"_s, Qt::CaseInsensitive) == 0;
+    const QString stem = pdf ? info.completeBaseName() : info.fileName();
+    const QString token =
+        QString::number(QRandomGenerator::global()->bounded(0x1000000), 16).rightJustified(6, u'0');
+    return QDir::toNativeSeparators(info.dir().filePath(
+        stem + u" (arsivleniyor "_s + token + u")."_s + (pdf ? info.suffix() : u"pdf"_s)));
+}
+
 namespace {
 
 using Kind = StoreOutcome::Kind;
 
 StoreOutcome outcome(Kind kind, Failure failure = {})
 {
-    return {kind, std::move(failure), {}, {}};
+    StoreOutcome result;
+    result.kind = kind;
+    result.failure = std::move(failure);
+    return result;
 }
 
 Failure copyFailure(const QFile &source, const QString &target)
@@ -114,9 +124,42 @@ Failure copyFailure(const QFile &source, const QString &target)
     Failure failure = pathFileAccessError(target);
     if (source.error() == QFileDevice::PermissionsError)
         failure = permissionDenied(target);
-    if (!source.errorString().isEmpty())
-        failure.description += u" ("_s + source.errorString() + u')';
     return failure;
+}
+
+// The spellings under which a record may hold the file: as chosen, absolute, and with links
+// resolved.
+QStringList pathForms(const QString &path)
+{
+    QStringList forms{path};
+    const QFileInfo info(path);
+    for (const QString &form :
+         {QDir::cleanPath(info.absoluteFilePath()), info.canonicalFilePath()}) {
+        const QString native = QDir::toNativeSeparators(form);
+        if (!native.isEmpty() && !forms.contains(native))
+            forms.append(native);
+    }
+    return forms;
+}
+
+// The file number of a declaration that records `path` in any attachment column, or "".
+Result<QString> recordingDeclaration(const Database &db, const QString &path)
+{
+    const auto rows = db.query(recordingDeclarationsStatement(pathForms(path)));
+    if (!rows)
+        return rows.failure();
+    if (rows->isEmpty())
+        return QString();
+    return DosyaNo_bicimle(cellText(rows->value(0, 1)), cellText(rows->value(0, 2)));
+}
+
+// The slot's value as read back, or a failure when it cannot be read.
+Result<QString> readSlot(const Database &db, const QString &column, const QString &dosyaId)
+{
+    const auto slot = db.query(slotStatement(column, dosyaId));
+    if (!slot)
+        return slot.failure();
+    return slot->isEmpty() ? QString() : slot->value(0, 0).toString();
 }
 
 } // namespace
@@ -137,9 +180,18 @@ StoreOutcome storePdf(const Database &db, const StoreRequest &request)
         return outcome(Kind::SourceFolderMissing);
     if (!QFileInfo(y).isFile())
         return outcome(Kind::SourceFileMissing);
-    // An archived PDF chosen again would be deleted from under its record.
-    if (isInsideFolder(y, request.archiveRoot))
-        return outcome(Kind::SourceInArchive);
+    // A recorded PDF chosen again, under whatever archive root it was filed, would be taken
+    // from under its record.
+    const auto owner = recordingDeclaration(db, y);
+    if (!owner)
+        return outcome(Kind::DatabaseFailure, owner.failure());
+    if (!owner->isEmpty()) {
+        StoreOutcome recorded = outcome(Kind::SourceRecorded);
+        recorded.recordedBy = *owner;
+        return recorded;
+    }
+    if (!isUsableArchiveLocation(request.archiveRoot))
+        return outcome(Kind::NoArchiveLocation);
     if (!request.hasDate)
         return outcome(Kind::NoDate);
     const QString targetFolder = ky.left(ky.size() - ka.size());
@@ -151,69 +203,162 @@ StoreOutcome storePdf(const Database &db, const StoreRequest &request)
         return outcome(Kind::PathTooLong);
 
     // Copy straight to the archive name: nothing ever lies in the archive under the source's
-    // own name, and a file already there is never replaced.
+    // own name, and a file already there is never replaced. An unrecorded one holding the same
+    // bytes is the copy of a store that was cut short: this store completes it.
     const QString target = targetFolder + ka;
-    if (QFileInfo::exists(target))
-        return outcome(Kind::FileFailure, fileAlreadyExists(target));
-    // A failed copy leaves nothing behind (Qt copies through a temporary file), and a file that
-    // appeared under the name meanwhile belongs to someone else: nothing is removed here.
-    QFile source(y);
-    if (!source.copy(target))
-        return outcome(Kind::FileFailure, copyFailure(source, target));
-    // The archived copy belongs to the archive, whatever rights the scanned file had.
-    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                      QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    bool leftover = false;
+    if (QFileInfo::exists(target)) {
+        const auto holder = recordingDeclaration(db, target);
+        if (!holder)
+            return outcome(Kind::DatabaseFailure, holder.failure());
+        if (!holder->isEmpty() || !QFileInfo(target).isFile())
+            return outcome(Kind::FileFailure, fileAlreadyExists(target));
+        if (!sameContents(target, y))
+            return outcome(Kind::LeftoverDiffers);
+        leftover = true;
+    }
+
+    // The scan is claimed by a rename beside it: of two workstations storing it at once, one
+    // wins and the other finds it gone. A folder that allows no rename stores it unclaimed.
+    QString source = y;
+    const QString claim = claimedName(y);
+    if (renameWithoutReplacing(y, claim))
+        source = claim;
+    else if (!QFileInfo(y).isFile())
+        return outcome(Kind::SourceFileMissing);
+    // Gives the scan its own name back; where that fails, says where it lies.
+    const auto release = [&]() -> QString {
+        if (source == y || renameWithoutReplacing(source, y))
+            return {};
+        return source;
+    };
+
+    if (!leftover) {
+        // A failed copy leaves nothing behind (Qt copies through a temporary file), and a file
+        // that appeared under the name meanwhile belongs to someone else: nothing is removed.
+        QFile file(source);
+        if (!file.copy(target)) {
+            StoreOutcome failed = outcome(Kind::FileFailure, copyFailure(file, target));
+            failed.sourceNowAt = release();
+            return failed;
+        }
+        // The archived copy belongs to the archive, whatever rights the scanned file had.
+        QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    }
 
     // Only an empty slot is written: a path stored meanwhile by another workstation, or missed
-    // by a stale page, is never overwritten.
+    // by a stale page, is never overwritten. The slot read back says whether the path went in
+    // as sent; a row count is only the driver's word.
     const QString column = storeColumn(request.stored);
     const auto written =
         db.execute(u"update DOSYALAR set "_s + column + u" = ?"_s + u" WHERE DOSYAID = ?"_s +
                        u" AND ("_s + column + u" IS NULL OR "_s + column + u" = '')"_s,
                    {ky, request.dosyaId});
-    if (!written || *written < 1) {
-        // A row count is only the driver's word (a trigger may report none): the slot itself
-        // says whether the path went in. Unreadable, the copy stays where the row may point.
-        const auto slot = db.query(u"SELECT "_s + column + u" FROM DOSYALAR WHERE DOSYAID = ?"_s,
-                                   {request.dosyaId});
-        if (!slot)
-            return {Kind::StatementFailed, {}, {}, target};
-        if (slot->isEmpty() || slot->value(0, 0).toString() != ky) {
-            QFile::remove(target);
-            return outcome(Kind::StatementFailed);
+    const auto held = readSlot(db, column, request.dosyaId);
+    if (!held) {
+        // The row may point at the copy: it stays. The scan gets its name back; at worst it is
+        // then archived and still in the inbox, never lost.
+        StoreOutcome unknown = outcome(Kind::StatementFailed);
+        unknown.copyKept = target;
+        unknown.rowUnread = true;
+        unknown.sourceNowAt = release();
+        return unknown;
+    }
+    if (*held != ky) {
+        StoreOutcome undone = outcome(Kind::StatementFailed);
+        if (written && *written >= 1 && !held->isEmpty()) {
+            // This update went in, but the slot holds another text (a letter the server's code
+            // page lacks, a trigger): a record that points at nothing is emptied again.
+            undone.readBack = *held;
+            const auto emptied =
+                db.execute(u"update DOSYALAR set "_s + column +
+                               u" = NULL WHERE DOSYAID = ? AND "_s + column + u" = ?"_s,
+                           {request.dosyaId, *held});
+            undone.slotKept = !emptied || *emptied < 1;
         }
+        if (!leftover && !QFile::remove(target) && QFileInfo::exists(target))
+            undone.copyKept = target;
+        undone.sourceNowAt = release();
+        return undone;
     }
 
-    if (Status deleted = deleteUnforced(y); !deleted)
-        return {Kind::StoredSourceKept, {}, deleted.failure().description, {}};
-    return outcome(Kind::Stored);
+    StoreOutcome done = outcome(Kind::Stored);
+    done.completedLeftover = leftover;
+    if (Status deleted = deleteUnforced(source); !deleted && QFileInfo::exists(source)) {
+        done.kind = Kind::StoredSourceKept;
+        done.sourceNowAt = release();
+        const QString at = done.sourceNowAt.isEmpty() ? y : source;
+        done.sourceKeptReason =
+            (deleted.failure().number == FailureCode::PermissionDenied ? permissionDenied(at)
+                                                                       : pathFileAccessError(at))
+                .description;
+    }
+    return done;
 }
 
-RemoveOutcome removeStoredPdf(const Database &db, const QString &dosyaId, const QString &storedPath)
+Result<bool> stillAsShown(const Database &db, const QString &dosyaId, const ShownPdfs &shown)
+{
+    const auto row = db.query(slotsStatement(dosyaId));
+    if (!row)
+        return row.failure();
+    QStringList paths;
+    for (int column = 0; !row->isEmpty() && column < row->columnCount(); ++column) {
+        const QVariant value = row->value(0, column);
+        if (!value.isNull() && !value.toString().isEmpty())
+            paths.append(value.toString());
+    }
+    if (paths != shown.paths)
+        return false;
+    return paths.isEmpty() || fileIdentity(paths.last().trimmed()) == shown.lastFile;
+}
+
+RemoveOutcome removeStoredPdf(const Database &db, const QString &dosyaId, const ShownPdfs &shown)
 {
     using Kind = RemoveOutcome::Kind;
+    if (shown.paths.isEmpty())
+        return {Kind::StatementFailed, {}, {}};
+    const QString &storedPath = shown.paths.last();
     const QString path = storedPath.trimmed();
     const QString column = removalColumn(path);
     if (!isAttachmentColumn(column))
-        return {Kind::StatementFailed, {}};
+        return {Kind::StatementFailed, {}, {}};
+    // A page filled minutes ago is stale: another workstation may have removed this PDF and
+    // stored a new one under the same name.
+    const auto current = stillAsShown(db, dosyaId, shown);
+    if (!current)
+        return {Kind::StatementFailed, current.failure(), {}};
+    if (!*current)
+        return {Kind::Changed, {}, {}};
     const bool fileThere = QFileInfo(path).isFile();
     // Checked first: a record emptied for a file that then stays would leave an unrecorded PDF
     // blocking its own slot's next name.
     if (fileThere && !mayDelete(path))
-        return {Kind::FileFailure, permissionDenied(path)};
+        return {Kind::FileFailure, permissionDenied(path), {}};
 
     const auto cleared = db.execute(u"update DOSYALAR set "_s + column + u"  = ''"_s +
                                         u" WHERE DOSYAID = ?"_s + u" AND "_s + column + u" = ?"_s,
                                     {dosyaId, storedPath});
-    if (!cleared || *cleared < 1)
-        return {Kind::StatementFailed, {}};
-    if (fileThere) {
-        if (Status deleted = deleteUnforced(path); !deleted) {
-            db.execute(u"update DOSYALAR set "_s + column + u" = ? WHERE DOSYAID = ? AND "_s +
-                           column + u" = ''"_s,
-                       {storedPath, dosyaId});
-            return {Kind::FileFailure, deleted.failure()};
-        }
+    if (!cleared || *cleared < 1) {
+        const auto held = readSlot(db, column, dosyaId);
+        if (!held || !held->isEmpty())
+            return {Kind::StatementFailed, {}, {}};
     }
-    return {Kind::Removed, {}};
+    if (!fileThere)
+        return {Kind::Removed, {}, {}};
+    const Status deleted = deleteUnforced(path);
+    if (deleted || !QFileInfo::exists(path))
+        return {Kind::Removed, {}, {}};
+
+    // The file stays, so its record comes back.
+    const auto restored =
+        db.execute(u"update DOSYALAR set "_s + column + u" = ? WHERE DOSYAID = ? AND ("_s + column +
+                       u" IS NULL OR "_s + column + u" = '')"_s,
+                   {storedPath, dosyaId});
+    bool back = restored && *restored >= 1;
+    if (!back) {
+        const auto held = readSlot(db, column, dosyaId);
+        back = held && *held == storedPath;
+    }
+    return {Kind::FileFailure, deleted.failure(), back ? QString() : path};
 }

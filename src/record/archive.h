@@ -2,6 +2,7 @@
 
 #include "platform/database.h"
 #include "platform/failure.h"
+#include "platform/fileops.h"
 
 #include <QDate>
 #include <QString>
@@ -25,11 +26,13 @@ ArchiveFolders archiveFolders(const QString &archiveRoot, const QString &year,
 // Creates the year folder and then the month folder where they are missing.
 Status createArchiveFolders(const ArchiveFolders &folders);
 
-// True when `path` names a file somewhere below `folder` (links resolved).
-bool isInsideFolder(const QString &path, const QString &folder);
-
 // True when the name could leave its folder: a separator or "..".
 bool isUnsafeFileName(const QString &name);
+
+// The name a scan is given beside itself while it is being archived: still a PDF in the same
+// folder, so that after a crash the clerk finds it there, but no longer under the name another
+// workstation could take at the same moment.
+QString claimedName(const QString &sourcePath);
 
 // The attachment column a store writes, chosen by the number of stored PDFs (0 to 8).
 QString storeColumn(int stored);
@@ -46,7 +49,7 @@ struct StoreRequest
     QString numberPart;  // TxtDosyaNo2, trimmed
     bool hasDate = true; // the declaration has a date, so a target folder was formed
     QString dosyaId;     // the key, exactly as handed over
-    QString archiveRoot; // a source below it is an archived PDF, never taken again
+    QString archiveRoot; // the archive location of the page's last fill
 };
 
 struct StoreOutcome
@@ -59,25 +62,36 @@ struct StoreOutcome
         NoFileNumber,     // the page shows no declaration
         NoSourceChosen,
         SourceFolderMissing,
-        SourceFileMissing,
-        SourceInArchive, // the chosen PDF lies in the archive already
-        NoDate,          // the declaration has no date, so no archive folder
+        SourceFileMissing, // also when another workstation took the scan first
+        SourceRecorded,    // the chosen PDF is the recorded PDF of a declaration
+        NoArchiveLocation, // the settings name no usable archive folder
+        NoDate,            // the declaration has no date, so no archive folder
         TargetFolderMissing,
         UnsafeName,      // the archive name would leave the archive folder
         PathTooLong,     // the archive path does not fit the column
-        FileFailure,     // a copy into the archive failed, or a file of the name is there
-        StatementFailed, // the row was not written; the copy has been removed
+        FileFailure,     // a copy into the archive failed, or a recorded file holds the name
+        LeftoverDiffers, // an unrecorded file of other bytes lies under the archive name
+        StatementFailed, // the row was not written; what the store created is gone again
+        DatabaseFailure, // a check could not be read; nothing has been changed
     };
-    Kind kind;
-    Failure failure;          // FileFailure: what the general failure box shows
+    Kind kind = Kind::Stored;
+    Failure failure;          // FileFailure, DatabaseFailure: what the general failure box shows
     QString sourceKeptReason; // StoredSourceKept: why the source stayed
-    QString copyKept;         // StatementFailed: the copy left in the archive, when the row
-                              // could not be read back to know whether it points there
+    QString recordedBy;       // SourceRecorded: the file number of the declaration holding it
+    QString readBack;         // StatementFailed: what the slot held instead of the path sent
+    bool completedLeftover = false; // Stored: an identical unrecorded copy was recorded
+    // Files the store could not clean up after itself, named so the clerk can act:
+    QString copyKept;       // a copy left under the archive name
+    bool rowUnread = false; // copyKept: the slot could not be read back, so the row may point
+                            // at the copy; otherwise the copy could not be removed
+    bool slotKept = false;  // readBack: the slot could not be emptied again
+    QString sourceNowAt;    // the scan lies under its claimed name, not under its own
 };
 
-// Stores the chosen PDF: checks, copies it into the archive under its archive name, records the
-// path in the next empty slot, then deletes the source. At every moment the PDF exists at its
-// source or is archived and recorded; a failed step removes what the store created.
+// Stores the chosen PDF: checks, claims the scan, copies it into the archive under its archive
+// name, records the path in the next empty slot, reads the slot back, then deletes the scan. At
+// every moment the PDF exists at its source or is archived and recorded; a failed step removes
+// what the store created, and what could not be removed is named.
 StoreOutcome storePdf(const Database &db, const StoreRequest &request);
 
 // The longest path an attachment column holds.
@@ -94,20 +108,34 @@ QString removalColumn(const QString &path);
 // One of the nine attachment columns (any case)?
 bool isAttachmentColumn(const QString &column);
 
+// What the page showed of a declaration's stored PDFs: the paths in slot order, and what
+// identified the last one's file, the one "Sil" removes.
+struct ShownPdfs
+{
+    QStringList paths;
+    FileIdentity lastFile;
+};
+
+// Whether the row and the last file are still what the page showed: false when another
+// workstation stored, removed or replaced a PDF of the declaration since.
+Result<bool> stillAsShown(const Database &db, const QString &dosyaId, const ShownPdfs &shown);
+
 struct RemoveOutcome
 {
     enum class Kind
     {
         Removed,         // the slot emptied and the file, where it was there, deleted
+        Changed,         // the row or the file changed since the page showed them; nothing done
         StatementFailed, // the slot could not be emptied; nothing changed
         FileFailure,     // the file may not or could not be deleted; the slot holds it again
     };
     Kind kind;
     Failure failure;
+    QString unrecordedFile; // FileFailure: the file stayed but its slot could not be refilled
 };
 
-// Removes a declaration's last stored PDF: empties the slot its name points to, where that slot
-// holds exactly `storedPath`, then deletes the file when there is one. A file that may not be
-// deleted leaves everything as it was; one that fails to go gets its slot back.
-RemoveOutcome removeStoredPdf(const Database &db, const QString &dosyaId,
-                              const QString &storedPath);
+// Removes the declaration's last stored PDF, the last of `shown`: when the row and the file are
+// still as shown, empties the slot its name points to (only where it holds that path), then
+// deletes the file. A file that may not be deleted leaves everything as it was; one that fails
+// to go gets its slot back.
+RemoveOutcome removeStoredPdf(const Database &db, const QString &dosyaId, const ShownPdfs &shown);

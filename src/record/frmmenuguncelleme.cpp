@@ -390,13 +390,17 @@ void FrmMenuGuncelleme::sayfa_doldur()
         txtBEYANNAME_TARIHI->clear();
     }
 
+    m_shownPaths = storedPaths(detail);
+    m_shownLastFile =
+        m_shownPaths.isEmpty() ? FileIdentity() : fileIdentity(m_shownPaths.last().trimmed());
     LstPath->clear();
-    LstPath->addItems(storedPaths(detail));
+    LstPath->addItems(m_shownPaths);
 
-    // The archive folders follow the declaration date; without a date there is no target.
+    // The archive folders follow the declaration date; without a date, or without a usable
+    // archive location (a relative path, "/", an empty line), there is no target.
     m_arsivKlasoru = ArsivYeri_oku(m_paths);
     m_hedefKlasor.clear();
-    if (m_hasDate) {
+    if (m_hasDate && isUsableArchiveLocation(m_arsivKlasoru)) {
         const ArchiveFolders folders = archiveFolders(m_arsivKlasoru, m_beyanYili, m_beyanAyi);
         m_hedefKlasor = folders.targetFolder;
         if (Status created = createArchiveFolders(folders); !created)
@@ -410,7 +414,8 @@ void FrmMenuGuncelleme::sayfa_doldur()
         txtKaydedilecekDokumanYer->setPlainText(
             u"En son kaydedilecek dosya sayısına ulaşıldı !!!"_s);
     else
-        txtKaydedilecekDokumanYer->setPlainText(m_hasDate ? m_hedefKlasor + name : QString());
+        txtKaydedilecekDokumanYer->setPlainText(m_hedefKlasor.isEmpty() ? QString()
+                                                                        : m_hedefKlasor + name);
 
     LstKAPESYATANIMI->clear();
     LstGTIP->clear();
@@ -454,6 +459,27 @@ void FrmMenuGuncelleme::cmdkaydetTasi_Click()
     showStoreOutcome(storePdf(m_db, request), request);
 }
 
+namespace {
+
+// The line naming where the scan lies when it could not get its own name back.
+QString sourceNowAt(const StoreOutcome &outcome)
+{
+    if (outcome.sourceNowAt.isEmpty())
+        return {};
+    return u"\r\nSeçilen dosya şu an "_s + outcome.sourceNowAt +
+           u"   adıyla duruyor; eski adı geri verilemedi !!!"_s;
+}
+
+QString completedLeftover(const StoreOutcome &outcome, const StoreRequest &request)
+{
+    if (!outcome.completedLeftover)
+        return {};
+    return u"\r\n"_s + request.targetPath +
+           u"   isimli arşivde kayıtsız duran aynı dosya kayda bağlandı."_s;
+}
+
+} // namespace
+
 void FrmMenuGuncelleme::showStoreOutcome(const StoreOutcome &outcome, const StoreRequest &request)
 {
     using Kind = StoreOutcome::Kind;
@@ -464,6 +490,11 @@ void FrmMenuGuncelleme::showStoreOutcome(const StoreOutcome &outcome, const Stor
         m_dosyaNoTam.trimmed() + u" Dosya numaralı kaydın Kaydetme işlemi yapıldı.."_s;
     const QString storeTitle = u"Kaydetme Bölümü"_s;
 
+    // A scan that could not get its own name back is chosen under the name it has now, so the
+    // clerk can store it again at once.
+    if (!outcome.sourceNowAt.isEmpty() && outcome.kind != Kind::Stored &&
+        outcome.kind != Kind::StoredSourceKept)
+        choose(outcome.sourceNowAt);
     switch (outcome.kind) {
     case Kind::LimitReached:
         check(u"En fazla 9 dosya ekleyebilirsiniz !!!"_s);
@@ -481,9 +512,13 @@ void FrmMenuGuncelleme::showStoreOutcome(const StoreOutcome &outcome, const Stor
     case Kind::SourceFileMissing:
         check(request.sourcePath + u"   isimli kaynak dosya bulunamadı !!!!"_s);
         return;
-    case Kind::SourceInArchive:
-        check(request.sourcePath + u"   isimli dosya arşiv klasöründe duruyor; arşivdeki bir dosya "
-                                   u"yeniden kaydedilemez !!!"_s);
+    case Kind::SourceRecorded:
+        check(request.sourcePath + u"   isimli dosya "_s + outcome.recordedBy +
+              u" Dosya numaralı kayıtta arşivlenmiş; kayıtlı bir arşiv dosyası yeniden "
+              u"kaydedilemez !!!"_s);
+        return;
+    case Kind::NoArchiveLocation:
+        check(u"Ayarlar bölümünde belirtilen klasör adresi bulunamadı !!!! "_s);
         return;
     case Kind::NoDate:
         check(u"Beyanname tarihi olmayan dosya için arşiv klasörü belirlenemez; önce "
@@ -501,28 +536,51 @@ void FrmMenuGuncelleme::showStoreOutcome(const StoreOutcome &outcome, const Stor
               QString::number(kMaxArchivePathLength) +
               u" karakterden uzun olduğu için kaydedilemez !!!"_s);
         return;
-    case Kind::FileFailure:
+    case Kind::LeftoverDiffers:
+        check(request.targetPath +
+              u"   isimli dosya arşiv klasöründe kayıtsız duruyor ve seçilen dosyadan farklı; "
+              u"bu dosyayı açıp kontrol ediniz, arşiv klasöründen "_s +
+              QDir::toNativeSeparators(QFileInfo(request.sourcePath).absolutePath()) +
+              u" klasörüne taşıyınız ve tekrar kaydediniz !!!"_s);
+        return;
+    case Kind::DatabaseFailure:
         m_prompter.showFailure(outcome.failure);
         return;
-    case Kind::StatementFailed:
-        m_prompter.message(m_dosyaNoTam.trimmed() +
-                               u" Dosya numaralı kaydın Kaydetme sırasında hata olustu,"
-                               u"kaydedilemedi.."_s +
-                               (outcome.copyKept.isEmpty()
-                                    ? QString()
-                                    : u"\r\n"_s + outcome.copyKept +
-                                          u"   isimli arşiv kopyası, kaydın durumu "
-                                          u"okunamadığı için yerinde bırakıldı !!!"_s),
-                           storeTitle, Icon::Information, Button::Ok, Button::Ok);
+    case Kind::FileFailure: {
+        Failure failure = outcome.failure;
+        failure.description += sourceNowAt(outcome);
+        m_prompter.showFailure(failure);
         return;
+    }
+    case Kind::StatementFailed: {
+        QString text = m_dosyaNoTam.trimmed() +
+                       u" Dosya numaralı kaydın Kaydetme sırasında hata olustu,kaydedilemedi.."_s;
+        if (!outcome.readBack.isEmpty())
+            text += u"\r\nKayda yazılan yol geri okunduğunda farklı çıktı ( "_s + outcome.readBack +
+                    (outcome.slotKept ? u" ); bu yol kayıttan silinemedi, kontrol ediniz !!!"_s
+                                      : u" ); kayıt geri alındı."_s);
+        if (!outcome.copyKept.isEmpty())
+            text += u"\r\n"_s + outcome.copyKept +
+                    (outcome.rowUnread
+                         ? u"   isimli arşiv kopyası, kaydın durumu okunamadığı için yerinde "
+                           u"bırakıldı !!!"_s
+                         : u"   isimli arşiv kopyası silinemedi; kayıtsız duruyor, arşiv "
+                           u"klasöründen kaldırınız !!!"_s);
+        text += sourceNowAt(outcome);
+        m_prompter.message(text, storeTitle, Icon::Information, Button::Ok, Button::Ok);
+        return;
+    }
     case Kind::Stored:
-        m_prompter.message(storedText, storeTitle, Icon::Information, Button::Ok, Button::Ok);
+        m_prompter.message(storedText + completedLeftover(outcome, request), storeTitle,
+                           Icon::Information, Button::Ok, Button::Ok);
         break;
     case Kind::StoredSourceKept:
-        m_prompter.message(storedText + u"\r\n"_s + request.sourcePath +
-                               u"   isimli kaynak dosya silinemedi, kopyası yerinde duruyor ("_s +
-                               outcome.sourceKeptReason + u") !!!"_s,
-                           storeTitle, Icon::Information, Button::Ok, Button::Ok);
+        m_prompter.message(
+            storedText + completedLeftover(outcome, request) + u"\r\n"_s +
+                (outcome.sourceNowAt.isEmpty() ? request.sourcePath : outcome.sourceNowAt) +
+                u"   isimli kaynak dosya silinemedi, kopyası yerinde duruyor ("_s +
+                outcome.sourceKeptReason + u") !!!"_s,
+            storeTitle, Icon::Information, Button::Ok, Button::Ok);
         break;
     }
     sayfa_doldur();
@@ -533,6 +591,19 @@ QString FrmMenuGuncelleme::selectedStoredPath() const
 {
     const QListWidgetItem *item = LstPath->currentItem();
     return item && item->isSelected() ? item->text().trimmed() : QString();
+}
+
+ShownPdfs FrmMenuGuncelleme::shownPdfs() const
+{
+    return {m_shownPaths, m_shownLastFile};
+}
+
+void FrmMenuGuncelleme::showChangedElsewhere()
+{
+    sayfa_doldur();
+    m_prompter.message(u"Bu dosyanın kaydı başka bir iş istasyonunda değiştirilmiş; hiçbir şey "
+                       u"silinmedi. Sayfa yenilendi, listeyi kontrol edip tekrar deneyiniz !!!"_s,
+                       u"Silme Bölümü "_s, Icon::Information, Button::Ok, Button::Ok);
 }
 
 void FrmMenuGuncelleme::Cmdsil_Click()
@@ -551,6 +622,17 @@ void FrmMenuGuncelleme::Cmdsil_Click()
                            Icon::Information, Button::Ok, Button::Ok);
         return;
     }
+    // The page may be minutes old: another workstation may have removed this PDF and stored a
+    // new one under its name, or stored a further one.
+    const auto asShown = stillAsShown(m_db, m_dosyaId, shownPdfs());
+    if (!asShown) {
+        m_prompter.showFailure(asShown.failure());
+        return;
+    }
+    if (!*asShown) {
+        showChangedElsewhere();
+        return;
+    }
     if (m_prompter.message(u"Silmek istediğinizden eminmisiniz ( Arşiv pdf de silinecek )!!!"_s,
                            title, Icon::Critical, Button::Yes | Button::No,
                            Button::No) != Button::Yes)
@@ -563,15 +645,24 @@ void FrmMenuGuncelleme::Cmdsil_Click()
                            Button::No) != Button::Yes)
         return;
 
-    const RemoveOutcome outcome = removeStoredPdf(m_db, m_dosyaId, LstPath->item(selected)->text());
+    const RemoveOutcome outcome = removeStoredPdf(m_db, m_dosyaId, shownPdfs());
     switch (outcome.kind) {
+    case RemoveOutcome::Kind::Changed:
+        showChangedElsewhere();
+        return;
     case RemoveOutcome::Kind::StatementFailed:
         m_prompter.message(u"Hata olustu , Kayıt silinemedi.."_s, title, Icon::Information,
                            Button::Ok, Button::Ok);
         return;
-    case RemoveOutcome::Kind::FileFailure:
-        m_prompter.showFailure(outcome.failure);
+    case RemoveOutcome::Kind::FileFailure: {
+        Failure failure = outcome.failure;
+        if (!outcome.unrecordedFile.isEmpty())
+            failure.description += u"\r\n"_s + outcome.unrecordedFile +
+                                   u"   isimli dosyanın kaydı silindi ama dosya silinemedi; "
+                                   u"dosya şu an kayıtsız duruyor !!!"_s;
+        m_prompter.showFailure(failure);
         return;
+    }
     case RemoveOutcome::Kind::Removed:
         break;
     }

@@ -67,6 +67,9 @@ private:
     void choose(const QString &path);
     void showStoreOutcome(const StoreOutcome &outcome, const StoreRequest &request);
     QString selectedStoredPath() const;
+    ShownPdfs shownPdfs() const;
+    // Refills the page and tells the clerk that the record changed elsewhere.
+    void showChangedElsewhere();
     void openDocument(const QString &path);
 
     const QString m_dosyaId;
@@ -82,7 +85,9 @@ private:
     QString m_beyanGunu;
     QString m_dosyaNoTam;
     bool m_hasDate = false;
-    QString m_lastChoice; // the file dialog remembers the file chosen last on this page
+    QStringList m_shownPaths;     // the stored paths as the last fill read them
+    FileIdentity m_shownLastFile; // and what identified the last one's file then
+    QString m_lastChoice;         // the file dialog remembers the file chosen last on this page
 
     QMap<int, QLabel *> lblFieldLabel;
     QMap<QString, QLineEdit *> m_fields; // record fields by the result column they show

@@ -25,8 +25,32 @@ const QString kDetail = QString(sqlserver::kDetail).replace(u"?"_s, u"@P1"_s);
 
 const QString kStoreUpdate = u"update DOSYALAR set PdfPath = @P1 WHERE DOSYAID = @P2 AND "
                              u"(PdfPath IS NULL OR PdfPath = '')"_s;
-// The slot read back after an update that reports no row.
+// The slot read back after every store.
 const QString kReadBack = u"SELECT PdfPath FROM DOSYALAR WHERE DOSYAID = @P1"_s;
+// Whether a chosen PDF is recorded anywhere: each spelling of its path bound once per slot.
+const QString kAnyRecording =
+    u"SELECT DOSYAID, DOSYAYIL, DOSYANO FROM DOSYALAR WHERE Pdfpath IN \\(@P1\\) OR "
+    u"Pdfpath2 IN \\(@P2\\) OR .* OR Pdfpath9 IN \\(@P9\\)"_s;
+// The nine slots read before a removal.
+const QString kSlots = u"SELECT Pdfpath, Pdfpath2, Pdfpath3, Pdfpath4, Pdfpath5, Pdfpath6, "
+                       u"Pdfpath7, Pdfpath8, Pdfpath9 FROM DOSYALAR WHERE DOSYAID = @P1"_s;
+
+TdsReply noDeclaration()
+{
+    return TdsReply::rows(
+        {{u"DOSYAID"_s, u"int"_s}, {u"DOSYAYIL"_s, u"int"_s}, {u"DOSYANO"_s, u"int"_s}}, {});
+}
+
+TdsReply slotsReply(const QStringList &paths)
+{
+    QList<TdsColumn> columns;
+    QVariantList row;
+    for (int slot = 1; slot <= 9; ++slot) {
+        columns.append({attachmentColumn(slot), u"nvarchar(255)"_s});
+        row.append(slot <= paths.size() ? QVariant(paths.at(slot - 1)) : QVariant());
+    }
+    return TdsReply::rows(columns, {row});
+}
 const QString kNotStored =
     u"2010/000045 Dosya numaralı kaydın Kaydetme sırasında hata olustu,kaydedilemedi.."_s;
 
@@ -199,6 +223,7 @@ private slots:
     void unrecordedStoreKeepsTheSource_data();
     void unrecordedStoreKeepsTheSource();
     void uncountedButWrittenStoreSucceeds();
+    void storeReadBackOtherThanSentIsUndone();
     void removalClearsTheLastSlot();
 
     void lostConnectionLeavesTheWindowUsable();
@@ -381,7 +406,9 @@ void TestSqlServerSession::storeRecordsTheArchivedPdf()
     const QString target =
         app.install.root() + u"/Arşiv İğdır Şubesi/2010/2010_03/2010_000045.pdf"_s;
     app.server.reply(kDetail, detailReply({target}));
+    app.server.replyMatching(kAnyRecording, noDeclaration());
     app.server.reply(kStoreUpdate, TdsReply::affected(1));
+    app.server.reply(kReadBack, TdsReply::rows({{u"PdfPath"_s, u"nvarchar(255)"_s}}, {{target}}));
     QVERIFY(app.startWithOneRow());
     QVERIFY(app.openRecord());
     const QString source = app.scan(u"Beyanname Şubat ığüşöç.pdf"_s);
@@ -396,6 +423,16 @@ void TestSqlServerSession::storeRecordsTheArchivedPdf()
     QCOMPARE(updates[0].params[0].type, u"varchar"_s);
     QCOMPARE(updates[0].params[0].value, QVariant(target));
     QCOMPARE(updates[0].params[1].value, QVariant(u"11"_s));
+    // The chosen scan is looked up in every slot of every declaration first, its path bound.
+    QList<TdsEvent> lookups;
+    for (const TdsEvent &event : ofKind(app.server.received(), u"rpc"_s)) {
+        if (event.sql.startsWith(u"SELECT DOSYAID, DOSYAYIL, DOSYANO FROM DOSYALAR WHERE"_s))
+            lookups.append(event);
+    }
+    QCOMPARE(lookups.size(), 1);
+    QCOMPARE(lookups[0].params.size(), 9);
+    for (const TdsParam &param : lookups[0].params)
+        QCOMPARE(param.value, QVariant(source));
 
     QCOMPARE(app.prompter.texts(),
              QStringList{u"2010/000045 Dosya numaralı kaydın Kaydetme işlemi yapıldı.."_s});
@@ -432,6 +469,7 @@ void TestSqlServerSession::unrecordedStoreKeepsTheSource()
     Session app;
     app.server.replyMatching(kAnyList, TdsReply::rows(listColumns(), {listRow(11, 45)}));
     app.server.reply(kDetail, detailReply());
+    app.server.replyMatching(kAnyRecording, noDeclaration());
     app.server.reply(kStoreUpdate, reply);
     app.server.reply(kReadBack, TdsReply::rows({{u"PdfPath"_s, u"nvarchar(255)"_s}}, {{slot}}));
     QVERIFY(app.startWithOneRow());
@@ -475,6 +513,7 @@ void TestSqlServerSession::uncountedButWrittenStoreSucceeds()
     app.server.replyMatching(kAnyList, TdsReply::rows(listColumns(), {listRow(11, 45)}));
     app.server.reply(kDetail, detailReply(), 1);
     app.server.reply(kDetail, detailReply({target}));
+    app.server.replyMatching(kAnyRecording, noDeclaration());
     app.server.reply(kStoreUpdate, TdsReply::affected(0));
     app.server.reply(kReadBack, TdsReply::rows({{u"PdfPath"_s, u"nvarchar(255)"_s}}, {{target}}));
     QVERIFY(app.startWithOneRow());
@@ -493,6 +532,41 @@ void TestSqlServerSession::uncountedButWrittenStoreSucceeds()
     QVERIFY(app.server.unscripted().isEmpty());
 }
 
+// A path the server's code page cannot hold comes back with "?" in place of a letter: the row
+// would point at nothing, so the slot is emptied again, the copy removed and the scan kept.
+void TestSqlServerSession::storeReadBackOtherThanSentIsUndone()
+{
+    Session app;
+    const QString target =
+        app.install.root() + u"/Arşiv İğdır Şubesi/2010/2010_03/2010_000045.pdf"_s;
+    const QString asStored = QString(target).replace(u'İ', u'?');
+    app.server.replyMatching(kAnyList, TdsReply::rows(listColumns(), {listRow(11, 45)}));
+    app.server.reply(kDetail, detailReply());
+    app.server.replyMatching(kAnyRecording, noDeclaration());
+    app.server.reply(kStoreUpdate, TdsReply::affected(1));
+    app.server.reply(kReadBack, TdsReply::rows({{u"PdfPath"_s, u"nvarchar(255)"_s}}, {{asStored}}));
+    const QString undo =
+        u"update DOSYALAR set PdfPath = NULL WHERE DOSYAID = @P1 AND PdfPath = @P2"_s;
+    app.server.reply(undo, TdsReply::affected(1));
+    QVERIFY(app.startWithOneRow());
+    QVERIFY(app.openRecord());
+    const QString source = app.scan(u"Beyanname Şubat.pdf"_s);
+    const QByteArray scanned = bytes(source);
+    app.choose(source);
+    app.click(u"cmdkaydetTasi"_s);
+
+    const QList<TdsEvent> undone = rpcsOf(app.server, undo);
+    QCOMPARE(undone.size(), 1);
+    QCOMPARE(undone[0].params[0].value, QVariant(u"11"_s));
+    QCOMPARE(undone[0].params[1].value, QVariant(asStored));
+    QCOMPARE(app.prompter.texts(),
+             QStringList{kNotStored + u"\r\nKayda yazılan yol geri okunduğunda farklı çıktı ( "_s +
+                         asStored + u" ); kayıt geri alındı."_s});
+    QCOMPARE(files(app.monthFolder()), QStringList());
+    QCOMPARE(bytes(source), scanned);
+    QVERIFY(app.server.unscripted().isEmpty());
+}
+
 void TestSqlServerSession::removalClearsTheLastSlot()
 {
     Session app;
@@ -503,12 +577,14 @@ void TestSqlServerSession::removalClearsTheLastSlot()
     app.server.replyMatching(kAnyList, TdsReply::rows(listColumns(), {listRow(11, 45)}));
     app.server.reply(kDetail, detailReply({first, second}), 1);
     app.server.reply(kDetail, detailReply({first, u""_s}));
+    app.server.reply(kSlots, slotsReply({first, second}));
     app.server.replyMatching(u"update DOSYALAR set PdfPath2  = '' WHERE DOSYAID = @P1.*"_s,
                              TdsReply::affected(1));
     QVERIFY(app.startWithOneRow());
-    QVERIFY(app.openRecord());
+    QVERIFY(QDir().mkpath(QFileInfo(first).path()));
     for (const QString &path : {first, second})
         QVERIFY(writeSamplePdf(path, {u"GÜMRÜK BEYANNAMESİ"_s}));
+    QVERIFY(app.openRecord());
     QCOMPARE(app.listed(), (QStringList{first, second}));
 
     Statement sent;

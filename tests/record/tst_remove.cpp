@@ -77,12 +77,6 @@ void verifyBox(const ScriptedPrompter::Shown &box, const QString &text, Icon ico
     QCOMPARE(box.buttons, buttons);
 }
 
-void selectLast(RecordFixture &f)
-{
-    auto *list = f.child<QListWidget>(u"LstPath"_s);
-    list->setCurrentRow(list->count() - 1);
-}
-
 } // namespace
 
 class TestRemove : public QObject
@@ -143,7 +137,7 @@ private slots:
         RecordFixture f;
         QVERIFY(f.ok());
         const QStringList paths = openWithArchived(f, archiveNames(stored));
-        selectLast(f);
+        f.selectLast();
         UpdateLog log(f.db);
         f.prompter.answerNext(Button::Yes);
 
@@ -174,7 +168,7 @@ private slots:
         RecordFixture f;
         QVERIFY(f.ok());
         const QStringList paths = openWithArchived(f, archiveNames(2));
-        selectLast(f);
+        f.selectLast();
         const QVariantList before = slotValues(f);
         UpdateLog log(f.db);
         f.prompter.answerNext(Button::No);
@@ -199,8 +193,10 @@ private slots:
         RecordFixture f;
         QVERIFY(f.ok());
         const QStringList paths = openWithArchived(f, archiveNames(2));
+        // Gone before the page was filled: the page shows what it found.
         QVERIFY(QFile::remove(paths.last()));
-        selectLast(f);
+        f.open(kId);
+        f.selectLast();
         const QVariantList before = slotValues(f);
         f.prompter.answerNext(Button::Yes);
         f.prompter.answerNext(answer);
@@ -244,7 +240,7 @@ private slots:
         const QStringList paths = openWithArchived(f, {archiveNames(1).first(), lastName});
         if (failUpdates)
             f.failUpdates();
-        selectLast(f);
+        f.selectLast();
         const QVariantList before = slotValues(f);
         UpdateLog log(f.db);
         f.prompter.answerNext(Button::Yes);
@@ -260,6 +256,61 @@ private slots:
         QCOMPARE(f.listed(), paths);
     }
 
+    // The driver's row count is not the outcome: the slot read back is.
+    void removalWithoutRowCountReadsTheSlotBack()
+    {
+        RecordFixture f;
+        QVERIFY(f.ok());
+        const QStringList paths = openWithArchived(f, archiveNames(2));
+        f.hideRowCounts();
+        f.selectLast();
+        f.prompter.answerNext(Button::Yes);
+
+        f.click(u"Cmdsil"_s);
+        QCOMPARE(f.prompter.texts(), (QStringList{kSure, kDone}));
+        QCOMPARE(f.customs.slot(kId, 2).toString(), QString());
+        QVERIFY(!QFile::exists(paths.last()));
+        QCOMPARE(f.listed(), paths.first(1));
+    }
+
+    // The file turns read-only after its slot was emptied: it stays, and its slot gets it back.
+    // Where even that fails, the box names the file that now has no record.
+    void fileThatFailsToGoGetsItsSlotBack_data()
+    {
+        QTest::addColumn<bool>("putBackFails");
+        QTest::newRow("slot refilled") << false;
+        QTest::newRow("refill refused") << true;
+    }
+    void fileThatFailsToGoGetsItsSlotBack()
+    {
+        QFETCH(bool, putBackFails);
+        RecordFixture f;
+        QVERIFY(f.ok());
+        const QStringList paths = openWithArchived(f, archiveNames(2));
+        const QString last = paths.last();
+        f.db.setObserver([&](const QString &sql, const QVariantList &) {
+            if (sql.startsWith(u"update DOSYALAR set PdfPath2  = ''"_s))
+                QVERIFY(QFile::setPermissions(last, QFileDevice::ReadOwner));
+            else if (sql.startsWith(u"update"_s) && putBackFails)
+                f.failUpdates();
+        });
+        f.selectLast();
+        f.prompter.answerNext(Button::Yes);
+
+        f.click(u"Cmdsil"_s);
+        const auto boxes = f.prompter.messages();
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes.at(1).failureNumber(), 70);
+        QCOMPARE(RecordFixture::bytes(last), last.toUtf8());
+        const QString unrecorded =
+            u"\r\n"_s + last +
+            u"   isimli dosyanın kaydı silindi ama dosya silinemedi; dosya şu an kayıtsız "
+            u"duruyor !!!"_s;
+        QCOMPARE(boxes.at(1).text.endsWith(unrecorded), putBackFails);
+        QCOMPARE(f.customs.slot(kId, 2).toString(), putBackFails ? QString() : last);
+        QCOMPARE(f.customs.slot(kId, 1).toString(), paths.first());
+    }
+
     // Read-only is not forced, and a record is never emptied for a file that then stays behind
     // (it would block its own slot's next name): nothing changes.
     void fileThatMayNotBeDeletedChangesNothing()
@@ -268,7 +319,7 @@ private slots:
         QVERIFY(f.ok());
         const QStringList paths = openWithArchived(f, archiveNames(3));
         QVERIFY(QFile::setPermissions(paths.last(), QFileDevice::ReadOwner));
-        selectLast(f);
+        f.selectLast();
         const QVariantList before = slotValues(f);
         UpdateLog log(f.db);
         f.prompter.answerNext(Button::Yes);

@@ -244,25 +244,61 @@ private slots:
         QCOMPARE(RecordFixture::entries(month(f)), QStringList());
     }
 
-    void fileOfTheArchiveNameIsNeverReplaced()
+    // A file under the archive name is never replaced. One that no record points at is the copy
+    // of a store cut short (a process killed between copy and update): the same bytes complete
+    // that store, other bytes are named with where to move them.
+    void fileUnderTheArchiveName_data()
     {
+        QTest::addColumn<QString>("lying"); // "recorded", "other bytes", "same bytes"
+        QTest::newRow("recorded by another declaration") << u"recorded"_s;
+        QTest::newRow("unrecorded, other bytes") << u"other bytes"_s;
+        QTest::newRow("unrecorded copy of the scan") << u"same bytes"_s;
+    }
+    void fileUnderTheArchiveName()
+    {
+        QFETCH(QString, lying);
         RecordFixture f;
         QVERIFY(f.ok());
         openDeclaration(f);
-        const QString source = f.scan(u"tarama.pdf"_s);
-        const QByteArray bytes = RecordFixture::bytes(source);
-        f.choose(source);
         const QString target = month(f) + u"2010_000045.pdf"_s;
-        RecordFixture::write(target, "başka istasyonun dosyası");
+        // After a crash the scan lies under the name its store claimed.
+        const QString source = f.scan(u"tarama (arsivleniyor 0a1b2c).pdf"_s);
+        const QByteArray bytes = RecordFixture::bytes(source);
+        const QByteArray there = lying == u"same bytes"_s ? bytes : QByteArray("başka bir dosya");
+        RecordFixture::write(target, there);
+        if (lying == u"recorded"_s)
+            f.customs.addDeclaration(2, 2010, 46, sqlDate({2010, 3, 16}), 1,
+                                     {{u"Pdfpath3"_s, target}});
+        f.choose(source);
 
         f.click(u"cmdkaydetTasi"_s);
         QCOMPARE(f.prompter.messages().size(), 1);
         const auto box = f.prompter.messages().first();
-        QCOMPARE(box.failureNumber(), 58);
-        QVERIFY2(box.text.contains(target), qPrintable(box.text));
-        QCOMPARE(RecordFixture::bytes(target), QByteArray("başka istasyonun dosyası"));
+        QCOMPARE(RecordFixture::bytes(target), there);
+        if (lying == u"same bytes"_s) {
+            verifyBox(box,
+                      kStored + u"\r\n"_s + target +
+                          u"   isimli arşivde kayıtsız duran aynı dosya kayda bağlandı."_s,
+                      u"Kaydetme Bölümü"_s, Icon::Information);
+            QCOMPARE(recorded(f), QStringList{target});
+            QVERIFY(!QFile::exists(source));
+            QCOMPARE(RecordFixture::entries(f.inbox()), QStringList());
+            return;
+        }
+        if (lying == u"recorded"_s) {
+            QCOMPARE(box.failureNumber(), 58);
+            QVERIFY2(box.text.contains(target), qPrintable(box.text));
+        } else {
+            verifyBox(box,
+                      target +
+                          u"   isimli dosya arşiv klasöründe kayıtsız duruyor ve seçilen "
+                          u"dosyadan farklı; bu dosyayı açıp kontrol ediniz, arşiv "
+                          u"klasöründen "_s +
+                          f.inbox() + u" klasörüne taşıyınız ve tekrar kaydediniz !!!"_s,
+                      u"Hata !!!"_s, Icon::Critical);
+        }
         QCOMPARE(RecordFixture::bytes(source), bytes);
-        QVERIFY(f.customs.slot(kId, 1).isNull());
+        QVERIFY(recorded(f).isEmpty());
         verifyNoLoss(f, source, bytes, {u"2010_000045.pdf"_s});
     }
 
@@ -285,8 +321,8 @@ private slots:
         f.click(u"cmdkaydetTasi"_s);
         QCOMPARE(f.prompter.messages().size(), 1);
         verifyBox(f.prompter.messages().first(),
-                  archived + u"   isimli dosya arşiv klasöründe duruyor; arşivdeki bir dosya "
-                             u"yeniden kaydedilemez !!!"_s,
+                  archived + u"   isimli dosya 2010/000045 Dosya numaralı kayıtta arşivlenmiş; "
+                             u"kayıtlı bir arşiv dosyası yeniden kaydedilemez !!!"_s,
                   u"Hata !!!"_s, Icon::Critical);
         QCOMPARE(RecordFixture::bytes(archived), bytes);
         QVERIFY(f.customs.slot(kId, 2).isNull());
@@ -354,6 +390,145 @@ private slots:
         QCOMPARE(RecordFixture::bytes(source), bytes);
         QCOMPARE(f.text(u"txtDokumanYer"_s), source);
         verifyNoLoss(f, source, bytes);
+    }
+
+    // While it is copied and recorded, the scan lies beside itself under a claimed name that no
+    // other workstation can take; a successful store then deletes it.
+    void theScanIsClaimedWhileItIsArchived()
+    {
+        RecordFixture f;
+        QVERIFY(f.ok());
+        openDeclaration(f);
+        const QString source = f.scan(u"tarama.PDF"_s);
+        const QByteArray bytes = RecordFixture::bytes(source);
+        f.choose(source);
+        QStringList duringUpdate;
+        f.db.setObserver([&](const QString &sql, const QVariantList &) {
+            if (sql.startsWith(u"update"_s))
+                duringUpdate = RecordFixture::entries(f.inbox());
+        });
+        f.click(u"cmdkaydetTasi"_s);
+
+        QCOMPARE(f.prompter.texts(), QStringList{kStored});
+        QCOMPARE(duringUpdate.size(), 1);
+        QVERIFY2(duringUpdate.first().startsWith(u"tarama (arsivleniyor "_s) &&
+                     duringUpdate.first().endsWith(u").PDF"_s),
+                 qPrintable(duringUpdate.first()));
+        QCOMPARE(RecordFixture::entries(f.inbox()), QStringList());
+        verifyNoLoss(f, source, bytes);
+    }
+
+    // The driver's row count is not the outcome: the slot read back is.
+    void storeWithoutRowCountCompletes()
+    {
+        RecordFixture f;
+        QVERIFY(f.ok());
+        openDeclaration(f);
+        f.hideRowCounts();
+        const QString source = f.scan(u"tarama.pdf"_s);
+        const QByteArray bytes = RecordFixture::bytes(source);
+        f.choose(source);
+        f.click(u"cmdkaydetTasi"_s);
+
+        const QString target = month(f) + u"2010_000045.pdf"_s;
+        QCOMPARE(f.prompter.texts(), QStringList{kStored});
+        QCOMPARE(recorded(f), QStringList{target});
+        QVERIFY(!QFile::exists(source));
+        verifyNoLoss(f, source, bytes);
+    }
+
+    // The slot read back holds another text than the path sent (a letter the server's code page
+    // lacks, a trigger): the store is undone, the slot emptied, the copy removed.
+    void slotReadBackOtherThanSentUndoesTheStore()
+    {
+        RecordFixture f;
+        QVERIFY(f.ok());
+        openDeclaration(f);
+        QVERIFY(f.customs.db().execute(
+            u"CREATE TRIGGER dbo.kod_sayfasi AFTER UPDATE OF Pdfpath ON DOSYALAR "
+            u"WHEN NEW.Pdfpath <> '' BEGIN UPDATE DOSYALAR SET Pdfpath = "
+            u"replace(NEW.Pdfpath, 'ö', '?') WHERE DOSYAID = NEW.DOSYAID; END"_s));
+        const QString source = f.scan(u"tarama.pdf"_s);
+        const QByteArray bytes = RecordFixture::bytes(source);
+        f.choose(source);
+        f.click(u"cmdkaydetTasi"_s);
+
+        const QString mangled = QString(month(f) + u"2010_000045.pdf"_s).replace(u'ö', u'?');
+        QCOMPARE(f.prompter.messages().size(), 1);
+        verifyBox(f.prompter.messages().first(),
+                  kNotStored + u"\r\nKayda yazılan yol geri okunduğunda farklı çıktı ( "_s +
+                      mangled + u" ); kayıt geri alındı."_s,
+                  u"Kaydetme Bölümü"_s, Icon::Information);
+        QVERIFY(f.customs.slot(kId, 1).isNull());
+        QCOMPARE(RecordFixture::entries(month(f)), QStringList());
+        QCOMPARE(RecordFixture::bytes(source), bytes);
+        QCOMPARE(f.text(u"txtDokumanYer"_s), source);
+        verifyNoLoss(f, source, bytes);
+    }
+
+    // A copy that cannot be removed after a refused update is named, so the clerk can take it
+    // out of the archive; the scan stays under its own name.
+    void copyThatCannotBeRemovedIsNamed()
+    {
+        RecordFixture f;
+        QVERIFY(f.ok());
+        openDeclaration(f);
+        f.failUpdates();
+        const QString source = f.scan(u"tarama.pdf"_s);
+        const QByteArray bytes = RecordFixture::bytes(source);
+        f.choose(source);
+        const QString target = month(f) + u"2010_000045.pdf"_s;
+        // As the update goes out, the copy turns into something that cannot be removed (as root
+        // too): a folder holding a file.
+        f.db.setObserver([&](const QString &sql, const QVariantList &) {
+            if (!sql.startsWith(u"update"_s))
+                return;
+            QVERIFY(QFile::rename(target, target + u".kopya"_s));
+            QVERIFY(QDir().mkpath(target));
+            QVERIFY(QFile::rename(target + u".kopya"_s, target + u"/2010_000045.pdf"_s));
+        });
+        f.click(u"cmdkaydetTasi"_s);
+
+        QCOMPARE(f.prompter.messages().size(), 1);
+        verifyBox(f.prompter.messages().first(),
+                  kNotStored + u"\r\n"_s + target +
+                      u"   isimli arşiv kopyası silinemedi; kayıtsız duruyor, arşiv klasöründen "
+                      u"kaldırınız !!!"_s,
+                  u"Kaydetme Bölümü"_s, Icon::Information);
+        QVERIFY(f.customs.slot(kId, 1).isNull());
+        QCOMPARE(RecordFixture::bytes(source), bytes);
+        QCOMPARE(RecordFixture::entries(f.inbox()), QStringList{u"tarama.pdf"_s});
+    }
+
+    // The scanner wrote a new file under the scan's name while the store ran, which then failed:
+    // the scan keeps its claimed name, the box says so, and the page offers it under that name.
+    void scanThatCannotGetItsNameBackIsNamed()
+    {
+        RecordFixture f;
+        QVERIFY(f.ok());
+        openDeclaration(f);
+        f.failUpdates();
+        const QString source = f.scan(u"tarama.pdf"_s);
+        const QByteArray bytes = RecordFixture::bytes(source);
+        f.choose(source);
+        f.db.setObserver([&](const QString &sql, const QVariantList &) {
+            if (sql.startsWith(u"update"_s))
+                RecordFixture::write(source, "yeni tarama");
+        });
+        f.click(u"cmdkaydetTasi"_s);
+
+        QStringList inbox = RecordFixture::entries(f.inbox());
+        QCOMPARE(inbox.size(), 2);
+        inbox.removeOne(u"tarama.pdf"_s);
+        const QString claimed = f.inbox() + u'/' + inbox.first();
+        QCOMPARE(RecordFixture::bytes(claimed), bytes);
+        QCOMPARE(RecordFixture::bytes(source), QByteArray("yeni tarama"));
+        QCOMPARE(f.prompter.texts(),
+                 QStringList{kNotStored + u"\r\nSeçilen dosya şu an "_s + claimed +
+                             u"   adıyla duruyor; eski adı geri verilemedi !!!"_s});
+        QCOMPARE(f.text(u"txtDokumanYer"_s), claimed);
+        QCOMPARE(RecordFixture::entries(month(f)), QStringList());
+        QVERIFY(f.customs.slot(kId, 1).isNull());
     }
 
     // Read-only is not forced: the scan stays where it is, and the clerk is told.
@@ -426,6 +601,43 @@ private slots:
         QVERIFY(f.customs.slot(kId, 1).isNull());
         QCOMPARE(RecordFixture::bytes(source), bytes);
         QCOMPARE(RecordFixture::entries(root + u"/2010/2010_03"_s), QStringList());
+    }
+
+    // A location that names no usable archive folder gives the page no target and makes no
+    // folders anywhere: not below the folder the program was started in, not at the root.
+    void unusableArchiveLocation_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("relative") << u"."_s;
+        QTest::newRow("file system root") << u"/"_s;
+    }
+    void unusableArchiveLocation()
+    {
+        QFETCH(QString, location);
+        RecordFixture f;
+        QVERIFY(f.ok());
+        const QStringList yearFolders{u"/2010"_s, QDir::current().filePath(u"2010"_s)};
+        for (const QString &folder : yearFolders) {
+            if (QFileInfo::exists(folder))
+                QSKIP("a folder 2010 exists already where the fault would create it");
+        }
+        f.install.writeArchiveLocation(location);
+        openDeclaration(f);
+        QCOMPARE(f.text(u"txtKaydedilecekDokumanYer"_s), QString());
+        for (const QString &folder : yearFolders)
+            QVERIFY2(!QFileInfo::exists(folder), qPrintable(folder));
+        const QString source = f.scan(u"tarama.pdf"_s);
+        const QByteArray bytes = RecordFixture::bytes(source);
+        f.choose(source);
+        f.click(u"cmdkaydetTasi"_s);
+
+        QCOMPARE(f.prompter.messages().size(), 1);
+        verifyBox(f.prompter.messages().first(),
+                  u"Ayarlar bölümünde belirtilen klasör adresi bulunamadı !!!! "_s, u"Hata !!!"_s,
+                  Icon::Critical);
+        QCOMPARE(RecordFixture::bytes(source), bytes);
+        QVERIFY(f.customs.slot(kId, 1).isNull());
     }
 
     // A file number that would lead the archive name out of its folder.

@@ -1,6 +1,7 @@
 #include "recordfixture.h"
 
 #include "app/demodata.h"
+#include "db/customsschema.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,36 +10,27 @@
 
 using namespace Qt::StringLiterals;
 
-RecordFixture::RecordFixture()
+RecordStation::RecordStation(const QString &connectionName) : db(connectionName) {}
+
+RecordStation::~RecordStation() = default;
+
+bool RecordStation::connect(const ConnectionSettings &settings, const InstallPaths &paths)
 {
-    if (!customs.ok())
-        return;
-    install.writeConnection(customs.settings());
-    install.writeArchiveLocation(install.archiveRoot());
-    m_inbox = install.root() + u"/Gelen Taramalar"_s;
-    if (!QDir().mkpath(m_inbox) || !db.open(customs.settings(), 0))
-        return;
-    m_main = std::make_unique<FrmAnamenu>(db, prompter, shell, install.paths());
-    m_ok = true;
+    m_paths = paths;
+    return bool(db.open(settings, 0));
 }
 
-RecordFixture::~RecordFixture()
+FrmMenuGuncelleme &RecordStation::open(const QString &id)
 {
     m_page.reset();
-    m_main.reset();
-}
-
-FrmMenuGuncelleme &RecordFixture::open(const QString &id)
-{
-    m_page.reset();
-    m_main->setHandOff(u"ID"_s, id);
-    m_page = std::make_unique<FrmMenuGuncelleme>(m_main->handOff(), db, prompter, shell, install.paths());
+    m_handOff->set(u"ID"_s, id);
+    m_page = std::make_unique<FrmMenuGuncelleme>(*m_handOff, db, prompter, shell, m_paths);
     m_page->show();
     m_page->Form_Load();
     return *m_page;
 }
 
-QString RecordFixture::text(const QString &name) const
+QString RecordStation::text(const QString &name) const
 {
     if (const auto *edit = child<QLineEdit>(name))
         return edit->text();
@@ -47,7 +39,7 @@ QString RecordFixture::text(const QString &name) const
     qFatal("no text field %s", qPrintable(name));
 }
 
-QStringList RecordFixture::listed(const QString &name) const
+QStringList RecordStation::listed(const QString &name) const
 {
     QStringList items;
     const auto *list = child<QListWidget>(name);
@@ -56,7 +48,7 @@ QStringList RecordFixture::listed(const QString &name) const
     return items;
 }
 
-void RecordFixture::click(const QString &button)
+void RecordStation::click(const QString &button)
 {
     auto *widget = child<QPushButton>(button);
     if (!widget)
@@ -64,10 +56,44 @@ void RecordFixture::click(const QString &button)
     widget->click();
 }
 
-void RecordFixture::choose(const QString &path)
+void RecordStation::choose(const QString &path)
 {
     prompter.chooseNext(path);
     click(u"CmdDosyaSec"_s);
+}
+
+void RecordStation::selectLast()
+{
+    auto *list = child<QListWidget>(u"LstPath"_s);
+    list->setCurrentRow(list->count() - 1);
+}
+
+RecordFixture::RecordFixture() : RecordStation(u"record-page"_s)
+{
+    if (!customs.ok())
+        return;
+    install.writeConnection(customs.settings());
+    install.writeArchiveLocation(install.archiveRoot());
+    m_inbox = install.root() + u"/Gelen Taramalar"_s;
+    if (!QDir().mkpath(m_inbox) || !connect(customs.settings(), install.paths()))
+        return;
+    m_main = std::make_unique<FrmAnamenu>(db, prompter, shell, install.paths());
+    useHandOff(m_main->handOff());
+    m_ok = true;
+}
+
+RecordFixture::~RecordFixture()
+{
+    close();
+    m_main.reset();
+}
+
+std::unique_ptr<RecordStation> RecordFixture::station(const QString &name)
+{
+    auto other = std::make_unique<RecordStation>(name);
+    if (!other->connect(customs.settings(), install.paths()))
+        qFatal("station %s cannot connect", qPrintable(name));
+    return other;
 }
 
 QString RecordFixture::scan(const QString &name, qint64 size)
@@ -92,6 +118,20 @@ void RecordFixture::failUpdates()
     const auto created =
         customs.db().execute(u"CREATE TRIGGER dbo.kayit_reddi BEFORE UPDATE ON DOSYALAR "
                              u"BEGIN SELECT RAISE(ABORT, 'sunucu kaydı reddetti'); END"_s);
+    if (!created)
+        qFatal("the trigger was not created: %s", qPrintable(created.failure().description));
+}
+
+void RecordFixture::hideRowCounts()
+{
+    // The trigger writes the row itself and then skips the statement's own change, so the
+    // statement counts none.
+    QStringList columns;
+    for (int slot = 1; slot <= 9; ++slot)
+        columns.append(attachmentColumn(slot) + u" = NEW."_s + attachmentColumn(slot));
+    const auto created = customs.db().execute(
+        u"CREATE TRIGGER dbo.sayimsiz BEFORE UPDATE ON DOSYALAR BEGIN UPDATE DOSYALAR SET "_s +
+        columns.join(u", "_s) + u" WHERE DOSYAID = NEW.DOSYAID; SELECT RAISE(IGNORE); END"_s);
     if (!created)
         qFatal("the trigger was not created: %s", qPrintable(created.failure().description));
 }

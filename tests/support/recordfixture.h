@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/frmanamenu.h"
+#include "common/handoff.h"
 #include "customsfixture.h"
 #include "platform/database.h"
 #include "record/frmmenuguncelleme.h"
@@ -12,21 +13,24 @@
 
 #include <memory>
 
-// The record page over a SQLite customs database, as a clerk meets it: the main window holding
-// the hand-off pair, the page opened on one declaration, and a scanner inbox of PDFs to choose.
-class RecordFixture
+// One workstation's record page over the office's customs database and archive: its own
+// connection, its own boxes and its own hand-off pair.
+class RecordStation
 {
 public:
-    RecordFixture();
-    ~RecordFixture();
+    explicit RecordStation(const QString &connectionName);
+    virtual ~RecordStation();
+    RecordStation(const RecordStation &) = delete;
+    RecordStation &operator=(const RecordStation &) = delete;
 
-    bool ok() const { return m_ok; }
+    // Opens the station's connection on the office's database.
+    bool connect(const ConnectionSettings &settings, const InstallPaths &paths);
 
     // Hands the key over as the main list does, then shows and fills the page.
     FrmMenuGuncelleme &open(const QString &id);
     FrmMenuGuncelleme &open(int id) { return open(QString::number(id)); }
+    void close() { m_page.reset(); }
 
-    FrmAnamenu &main() { return *m_main; }
     FrmMenuGuncelleme &page() { return *m_page; }
     template <typename T> T *child(const QString &name) const
     {
@@ -37,6 +41,38 @@ public:
     void click(const QString &button);
     // "Dosya Seç" with the file dialog answering `path`.
     void choose(const QString &path);
+    // Selects the last stored PDF, as "Sil" wants.
+    void selectLast();
+
+    ScriptedPrompter prompter;
+    RecordingShell shell;
+    Database db;
+
+protected:
+    // The pair the station's pages are handed over through (the main window's, for one).
+    void useHandOff(HandOff &handOff) { m_handOff = &handOff; }
+
+private:
+    HandOff m_ownHandOff;
+    HandOff *m_handOff = &m_ownHandOff;
+    InstallPaths m_paths;
+    std::unique_ptr<FrmMenuGuncelleme> m_page;
+};
+
+// The record page over a SQLite customs database, as a clerk meets it: the main window holding
+// the hand-off pair, the page opened on one declaration, and a scanner inbox of PDFs to choose.
+// Further stations work on the same database and archive.
+class RecordFixture : public RecordStation
+{
+public:
+    RecordFixture();
+    ~RecordFixture() override;
+
+    bool ok() const { return m_ok; }
+
+    FrmAnamenu &main() { return *m_main; }
+    // Another workstation of the office, connected to the same database and archive.
+    std::unique_ptr<RecordStation> station(const QString &name);
 
     // A scanned PDF in the inbox, of at least `size` bytes (padded), unique by its name.
     QString scan(const QString &name, qint64 size = 0);
@@ -45,6 +81,9 @@ public:
     QString monthFolder(const QString &year, const QString &month) const;
     // Makes every later UPDATE of DOSYALAR fail, as a refusing server would.
     void failUpdates();
+    // Every later UPDATE of DOSYALAR writes its row but reports none, as a table trigger can
+    // leave a driver without a row count.
+    void hideRowCounts();
 
     static QByteArray bytes(const QString &path);
     static void write(const QString &path, const QByteArray &bytes);
@@ -53,13 +92,9 @@ public:
 
     CustomsFixture customs;
     TestInstall install;
-    ScriptedPrompter prompter;
-    RecordingShell shell;
-    Database db{QStringLiteral("record-page")};
 
 private:
     std::unique_ptr<FrmAnamenu> m_main;
-    std::unique_ptr<FrmMenuGuncelleme> m_page;
     QString m_inbox;
     bool m_ok = false;
 };
