@@ -56,20 +56,25 @@ Statement slotsStatement(const QString &dosyaId)
             {dosyaId}};
 }
 
-Statement recordingDeclarationsStatement(const QStringList &paths)
+Statement recordingDeclarationsStatement(const QString &fileName)
 {
-    QStringList marks;
-    for (qsizetype i = 0; i < paths.size(); ++i)
-        marks.append(u"?"_s);
-    const QString in = u" IN ("_s + marks.join(u", "_s) + u')';
+    // "!" escapes the wildcards of both databases ("%", "_", and SQL Server's "[").
+    QString escaped;
+    for (const QChar c : fileName) {
+        if (c == u'!' || c == u'%' || c == u'_' || c == u'[')
+            escaped += u'!';
+        escaped += c;
+    }
+    const QString pattern = u'%' + escaped;
     Statement statement;
+    QStringList columns;
     QStringList conditions;
     for (int slot = 1; slot <= 9; ++slot) {
-        conditions.append(attachmentColumn(slot) + in);
-        for (const QString &path : paths)
-            statement.values.append(path);
+        columns.append(attachmentColumn(slot));
+        conditions.append(attachmentColumn(slot) + u" LIKE ? ESCAPE '!'"_s);
+        statement.values.append(pattern);
     }
-    statement.sql =
-        u"SELECT DOSYAID, DOSYAYIL, DOSYANO FROM DOSYALAR WHERE "_s + conditions.join(u" OR "_s);
+    statement.sql = u"SELECT DOSYAID, DOSYAYIL, DOSYANO, "_s + columns.join(u", "_s) +
+                    u" FROM DOSYALAR WHERE "_s + conditions.join(u" OR "_s);
     return statement;
 }

@@ -20,6 +20,7 @@ Statement slotStatement(const QString &column, const QString &dosyaId);
 // The nine attachment columns of a declaration, in slot order.
 Statement slotsStatement(const QString &dosyaId);
 
-// The declarations that record any of `paths` in any attachment column: DOSYAID, DOSYAYIL,
-// DOSYANO. Every path is bound once per column.
-Statement recordingDeclarationsStatement(const QStringList &paths);
+// The declarations that record a file of the given name in any attachment column, whatever the
+// folder it is recorded under: DOSYAID, DOSYAYIL, DOSYANO and the nine attachment columns. The
+// name is bound once per column as a LIKE pattern; the caller decides which rows hold that file.
+Statement recordingDeclarationsStatement(const QString &fileName);

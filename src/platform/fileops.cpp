@@ -20,6 +20,15 @@ FileIdentity fileIdentity(const QString &path)
     return {true, info.size(), info.lastModified(), info.birthTime()};
 }
 
+bool isSameFile(const QString &first, const QString &second)
+{
+    const QString a = QFileInfo(first).canonicalFilePath();
+    if (!a.isEmpty() && a == QFileInfo(second).canonicalFilePath())
+        return true;
+    const FileIdentity identity = fileIdentity(first);
+    return identity.exists && identity == fileIdentity(second);
+}
+
 namespace {
 
 #ifndef Q_OS_WIN

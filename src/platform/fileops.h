@@ -18,6 +18,11 @@ struct FileIdentity
 };
 FileIdentity fileIdentity(const QString &path);
 
+// True when both paths name one existing file: the same file once links are resolved, or, where
+// two spellings of one share cannot be resolved to one another (a link on another workstation, a
+// mapped drive and its UNC path), a file of the same size and times.
+bool isSameFile(const QString &first, const QString &second);
+
 // Gives `from` the name `to` in one step, never replacing a file already called `to`: of two
 // workstations renaming the same file, exactly one succeeds. Fails with 53 when `from` is gone,
 // 58 when `to` exists, 70 or 75 when the file system refuses (a share that allows no rename).

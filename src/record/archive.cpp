@@ -3,6 +3,7 @@
 #include "common/settingsfiles.h"
 #include "db/customsschema.h"
 #include "db/statements.h"
+#include "platform/clock.h"
 #include "platform/drives.h"
 
 #include <QDir>
@@ -127,30 +128,41 @@ Failure copyFailure(const QFile &source, const QString &target)
     return failure;
 }
 
-// The spellings under which a record may hold the file: as chosen, absolute, and with links
-// resolved.
-QStringList pathForms(const QString &path)
-{
-    QStringList forms{path};
-    const QFileInfo info(path);
-    for (const QString &form :
-         {QDir::cleanPath(info.absoluteFilePath()), info.canonicalFilePath()}) {
-        const QString native = QDir::toNativeSeparators(form);
-        if (!native.isEmpty() && !forms.contains(native))
-            forms.append(native);
-    }
-    return forms;
-}
-
-// The file number of a declaration that records `path` in any attachment column, or "".
+// The file number of a declaration that records `path` in any attachment column, under this or
+// any other spelling of its folder, or "".
 Result<QString> recordingDeclaration(const Database &db, const QString &path)
 {
-    const auto rows = db.query(recordingDeclarationsStatement(pathForms(path)));
+    const QFileInfo info(path);
+    const QStringList spellings{path, QDir::toNativeSeparators(info.absoluteFilePath()),
+                                QDir::toNativeSeparators(info.canonicalFilePath())};
+    const auto rows = db.query(recordingDeclarationsStatement(info.fileName()));
     if (!rows)
         return rows.failure();
-    if (rows->isEmpty())
-        return QString();
-    return DosyaNo_bicimle(cellText(rows->value(0, 1)), cellText(rows->value(0, 2)));
+    for (qsizetype row = 0; row < rows->rowCount(); ++row) {
+        for (int column = 3; column < rows->columnCount(); ++column) {
+            const QString recorded = rows->value(row, column).toString();
+            if (!recorded.isEmpty() &&
+                (spellings.contains(recorded) || isSameFile(recorded.trimmed(), path)))
+                return DosyaNo_bicimle(cellText(rows->value(row, 1)),
+                                       cellText(rows->value(row, 2)));
+        }
+    }
+    return QString();
+}
+
+// The stored paths of a declaration as its row holds them now: the non-empty slots in order.
+Result<QStringList> readStoredPaths(const Database &db, const QString &dosyaId)
+{
+    const auto row = db.query(slotsStatement(dosyaId));
+    if (!row)
+        return row.failure();
+    QStringList paths;
+    for (int column = 0; !row->isEmpty() && column < row->columnCount(); ++column) {
+        const QVariant value = row->value(0, column);
+        if (!value.isNull() && !value.toString().isEmpty())
+            paths.append(value.toString());
+    }
+    return paths;
 }
 
 // The slot's value as read back, or a failure when it cannot be read.
@@ -202,20 +214,21 @@ StoreOutcome storePdf(const Database &db, const StoreRequest &request)
     if (ky.size() > kMaxArchivePathLength)
         return outcome(Kind::PathTooLong);
 
-    // Copy straight to the archive name: nothing ever lies in the archive under the source's
-    // own name, and a file already there is never replaced. An unrecorded one holding the same
-    // bytes is the copy of a store that was cut short: this store completes it.
-    const QString target = targetFolder + ka;
-    bool leftover = false;
-    if (QFileInfo::exists(target)) {
-        const auto holder = recordingDeclaration(db, target);
-        if (!holder)
-            return outcome(Kind::DatabaseFailure, holder.failure());
-        if (!holder->isEmpty() || !QFileInfo(target).isFile())
-            return outcome(Kind::FileFailure, fileAlreadyExists(target));
-        if (!sameContents(target, y))
-            return outcome(Kind::LeftoverDiffers);
-        leftover = true;
+    // A page filled minutes ago is stale: the slot and the name it offers follow the count it
+    // shows, which another workstation may have changed since.
+    const auto current = readStoredPaths(db, request.dosyaId);
+    if (!current)
+        return outcome(Kind::DatabaseFailure, current.failure());
+    if (*current != request.shownPaths)
+        return outcome(Kind::Changed);
+    // A scan kept after its store (read-only, or a store cut short after its record) is not
+    // filed a second time.
+    for (const QString &stored : *current) {
+        if (sameContents(stored.trimmed(), y)) {
+            StoreOutcome archived = outcome(Kind::AlreadyArchived);
+            archived.archivedAs = stored;
+            return archived;
+        }
     }
 
     // The scan is claimed by a rename beside it: of two workstations storing it at once, one
@@ -232,16 +245,40 @@ StoreOutcome storePdf(const Database &db, const StoreRequest &request)
             return {};
         return source;
     };
+    const auto refuse = [&](StoreOutcome refused) {
+        refused.sourceNowAt = release();
+        return refused;
+    };
+
+    // Copy straight to the archive name: nothing ever lies in the archive under the source's
+    // own name, and a file already there is never replaced. One that no record points at, of
+    // the same bytes and not just made by another workstation's store, is the copy of a store
+    // that was cut short: this store completes it. (Checked once the scan is claimed, so that
+    // a scan chosen from under the archive name itself is simply copied back.)
+    const QString target = targetFolder + ka;
+    bool leftover = false;
+    if (QFileInfo::exists(target)) {
+        const auto holder = recordingDeclaration(db, target);
+        if (!holder)
+            return refuse(outcome(Kind::DatabaseFailure, holder.failure()));
+        if (!holder->isEmpty() || !QFileInfo(target).isFile())
+            return refuse(outcome(Kind::FileFailure, fileAlreadyExists(target)));
+        const qint64 age = QFileInfo(target).lastModified().secsTo(Clock::now());
+        if (std::abs(age) < kStoreInProgressSeconds)
+            return refuse(outcome(Kind::TargetBusy));
+        if (!sameContents(target, source))
+            return refuse(outcome(Kind::LeftoverDiffers));
+        leftover = true;
+    }
 
     if (!leftover) {
         // A failed copy leaves nothing behind (Qt copies through a temporary file), and a file
         // that appeared under the name meanwhile belongs to someone else: nothing is removed.
         QFile file(source);
-        if (!file.copy(target)) {
-            StoreOutcome failed = outcome(Kind::FileFailure, copyFailure(file, target));
-            failed.sourceNowAt = release();
-            return failed;
-        }
+        if (!file.copy(target))
+            return refuse(outcome(Kind::FileFailure, QFileInfo::exists(target)
+                                                         ? fileAlreadyExists(target)
+                                                         : copyFailure(file, target)));
         // The archived copy belongs to the archive, whatever rights the scanned file had.
         QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                           QFileDevice::ReadGroup | QFileDevice::ReadOther);
@@ -255,27 +292,34 @@ StoreOutcome storePdf(const Database &db, const StoreRequest &request)
         db.execute(u"update DOSYALAR set "_s + column + u" = ?"_s + u" WHERE DOSYAID = ?"_s +
                        u" AND ("_s + column + u" IS NULL OR "_s + column + u" = '')"_s,
                    {ky, request.dosyaId});
+    const bool counted = written && *written >= 1;
     const auto held = readSlot(db, column, request.dosyaId);
     if (!held) {
         // The row may point at the copy: it stays. The scan gets its name back; at worst it is
         // then archived and still in the inbox, never lost.
-        StoreOutcome unknown = outcome(Kind::StatementFailed);
+        StoreOutcome unknown = refuse(outcome(Kind::StatementFailed));
         unknown.copyKept = target;
         unknown.rowUnread = true;
-        unknown.sourceNowAt = release();
+        unknown.rowReportedWritten = counted;
         return unknown;
     }
     if (*held != ky) {
         StoreOutcome undone = outcome(Kind::StatementFailed);
-        if (written && *written >= 1 && !held->isEmpty()) {
-            // This update went in, but the slot holds another text (a letter the server's code
-            // page lacks, a trigger): a record that points at nothing is emptied again.
+        undone.rowReportedWritten = counted;
+        if (!held->isEmpty()) {
+            // Another text in the slot: another workstation's path, or this store's own with a
+            // letter the server's code page lacks or a trigger changed. Only when the update
+            // said it wrote is it known to be this store's, and emptied again: a record that
+            // points at nothing.
             undone.readBack = *held;
-            const auto emptied =
+            undone.slotKept = true;
+            if (counted) {
                 db.execute(u"update DOSYALAR set "_s + column +
                                u" = NULL WHERE DOSYAID = ? AND "_s + column + u" = ?"_s,
                            {request.dosyaId, *held});
-            undone.slotKept = !emptied || *emptied < 1;
+                const auto after = readSlot(db, column, request.dosyaId);
+                undone.slotKept = !after || !after->isEmpty();
+            }
         }
         if (!leftover && !QFile::remove(target) && QFileInfo::exists(target))
             undone.copyKept = target;
@@ -299,18 +343,12 @@ StoreOutcome storePdf(const Database &db, const StoreRequest &request)
 
 Result<bool> stillAsShown(const Database &db, const QString &dosyaId, const ShownPdfs &shown)
 {
-    const auto row = db.query(slotsStatement(dosyaId));
-    if (!row)
-        return row.failure();
-    QStringList paths;
-    for (int column = 0; !row->isEmpty() && column < row->columnCount(); ++column) {
-        const QVariant value = row->value(0, column);
-        if (!value.isNull() && !value.toString().isEmpty())
-            paths.append(value.toString());
-    }
-    if (paths != shown.paths)
+    const auto paths = readStoredPaths(db, dosyaId);
+    if (!paths)
+        return paths.failure();
+    if (*paths != shown.paths)
         return false;
-    return paths.isEmpty() || fileIdentity(paths.last().trimmed()) == shown.lastFile;
+    return paths->isEmpty() || fileIdentity(paths->last().trimmed()) == shown.lastFile;
 }
 
 RemoveOutcome removeStoredPdf(const Database &db, const QString &dosyaId, const ShownPdfs &shown)
@@ -340,8 +378,10 @@ RemoveOutcome removeStoredPdf(const Database &db, const QString &dosyaId, const 
                                         u" WHERE DOSYAID = ?"_s + u" AND "_s + column + u" = ?"_s,
                                     {dosyaId, storedPath});
     if (!cleared || *cleared < 1) {
-        const auto held = readSlot(db, column, dosyaId);
-        if (!held || !held->isEmpty())
+        // Gone from every slot, not only from the one its name points to: a path kept in another
+        // slot still needs its file.
+        const auto held = readStoredPaths(db, dosyaId);
+        if (!held || held->contains(storedPath))
             return {Kind::StatementFailed, {}, {}};
     }
     if (!fileThere)

@@ -40,16 +40,17 @@ QString storeColumn(int stored);
 // What "Kaydet" works with: the page's fields as they stand.
 struct StoreRequest
 {
-    QString sourcePath;  // Y: the chosen PDF, trimmed
-    QString sourceName;  // A: its file name, trimmed
-    QString targetPath;  // KY: the archive path of the next PDF, trimmed
-    QString targetName;  // KA: the archive file name, trimmed
-    int stored = 0;      // n: stored PDFs of the declaration
-    QString yearPart;    // TxtDosyaNo, trimmed
-    QString numberPart;  // TxtDosyaNo2, trimmed
-    bool hasDate = true; // the declaration has a date, so a target folder was formed
-    QString dosyaId;     // the key, exactly as handed over
-    QString archiveRoot; // the archive location of the page's last fill
+    QString sourcePath;     // Y: the chosen PDF, trimmed
+    QString sourceName;     // A: its file name, trimmed
+    QString targetPath;     // KY: the archive path of the next PDF, trimmed
+    QString targetName;     // KA: the archive file name, trimmed
+    int stored = 0;         // n: stored PDFs of the declaration
+    QString yearPart;       // TxtDosyaNo, trimmed
+    QString numberPart;     // TxtDosyaNo2, trimmed
+    bool hasDate = true;    // the declaration has a date, so a target folder was formed
+    QString dosyaId;        // the key, exactly as handed over
+    QString archiveRoot;    // the archive location of the page's last fill
+    QStringList shownPaths; // the stored paths the page shows, in slot order
 };
 
 struct StoreOutcome
@@ -64,11 +65,15 @@ struct StoreOutcome
         SourceFolderMissing,
         SourceFileMissing, // also when another workstation took the scan first
         SourceRecorded,    // the chosen PDF is the recorded PDF of a declaration
+        AlreadyArchived,   // the chosen PDF holds the bytes of one this declaration has stored
         NoArchiveLocation, // the settings name no usable archive folder
         NoDate,            // the declaration has no date, so no archive folder
         TargetFolderMissing,
         UnsafeName,      // the archive name would leave the archive folder
         PathTooLong,     // the archive path does not fit the column
+        Changed,         // the row is no longer what the page shows; nothing done
+        TargetBusy,      // a file appeared under the archive name moments ago: another
+                         // workstation may be storing it right now
         FileFailure,     // a copy into the archive failed, or a recorded file holds the name
         LeftoverDiffers, // an unrecorded file of other bytes lies under the archive name
         StatementFailed, // the row was not written; what the store created is gone again
@@ -78,14 +83,17 @@ struct StoreOutcome
     Failure failure;          // FileFailure, DatabaseFailure: what the general failure box shows
     QString sourceKeptReason; // StoredSourceKept: why the source stayed
     QString recordedBy;       // SourceRecorded: the file number of the declaration holding it
+    QString archivedAs;       // AlreadyArchived: the stored PDF with the same bytes
     QString readBack;         // StatementFailed: what the slot held instead of the path sent
     bool completedLeftover = false; // Stored: an identical unrecorded copy was recorded
     // Files the store could not clean up after itself, named so the clerk can act:
     QString copyKept;       // a copy left under the archive name
     bool rowUnread = false; // copyKept: the slot could not be read back, so the row may point
                             // at the copy; otherwise the copy could not be removed
-    bool slotKept = false;  // readBack: the slot could not be emptied again
-    QString sourceNowAt;    // the scan lies under its claimed name, not under its own
+    bool rowReportedWritten = false; // rowUnread: the update said it wrote the row
+    bool slotKept = false; // readBack: the slot still holds it (not emptied, or not known to be
+                           // this store's own text)
+    QString sourceNowAt;   // the scan lies under its claimed name, not under its own
 };
 
 // Stores the chosen PDF: checks, claims the scan, copies it into the archive under its archive
@@ -96,6 +104,10 @@ StoreOutcome storePdf(const Database &db, const StoreRequest &request);
 
 // The longest path an attachment column holds.
 inline constexpr int kMaxArchivePathLength = 255;
+
+// How long a file under the archive name that no record points at counts as another
+// workstation's store in progress, rather than the leftover of one cut short.
+inline constexpr int kStoreInProgressSeconds = 120;
 
 // A file that may be deleted: one whose owner may write it, as a read-only file is not forced.
 bool mayDelete(const QString &path);

@@ -456,6 +456,7 @@ void FrmMenuGuncelleme::cmdkaydetTasi_Click()
     request.hasDate = m_hasDate;
     request.dosyaId = m_dosyaId;
     request.archiveRoot = m_arsivKlasoru;
+    request.shownPaths = m_shownPaths;
     showStoreOutcome(storePdf(m_db, request), request);
 }
 
@@ -517,6 +518,23 @@ void FrmMenuGuncelleme::showStoreOutcome(const StoreOutcome &outcome, const Stor
               u" Dosya numaralı kayıtta arşivlenmiş; kayıtlı bir arşiv dosyası yeniden "
               u"kaydedilemez !!!"_s);
         return;
+    case Kind::AlreadyArchived:
+        check(request.sourcePath + u"   isimli dosya bu kayıtta "_s + outcome.archivedAs +
+              u"   adıyla zaten arşivlenmiş; aynı dosya ikinci kez kaydedilmez !!!"_s);
+        return;
+    case Kind::Changed:
+        sayfa_doldur();
+        m_prompter.message(
+            u"Bu dosyanın kaydı başka bir iş istasyonunda değiştirilmiş; hiçbir "
+            u"şey kaydedilmedi. Sayfa yenilendi, kontrol edip tekrar kaydediniz !!!"_s,
+            storeTitle, Icon::Information, Button::Ok, Button::Ok);
+        return;
+    case Kind::TargetBusy:
+        check(request.targetPath +
+              u"   isimli dosya az önce oluşturulmuş; başka bir iş istasyonu şu an bu kayda dosya "
+              u"kaydediyor olabilir. Birkaç dakika sonra sayfayı kapatıp yeniden açarak tekrar "
+              u"deneyiniz !!!"_s);
+        return;
     case Kind::NoArchiveLocation:
         check(u"Ayarlar bölümünde belirtilen klasör adresi bulunamadı !!!! "_s);
         return;
@@ -555,17 +573,25 @@ void FrmMenuGuncelleme::showStoreOutcome(const StoreOutcome &outcome, const Stor
     case Kind::StatementFailed: {
         QString text = m_dosyaNoTam.trimmed() +
                        u" Dosya numaralı kaydın Kaydetme sırasında hata olustu,kaydedilemedi.."_s;
-        if (!outcome.readBack.isEmpty())
+        if (!outcome.readBack.isEmpty() && outcome.rowReportedWritten)
             text += u"\r\nKayda yazılan yol geri okunduğunda farklı çıktı ( "_s + outcome.readBack +
                     (outcome.slotKept ? u" ); bu yol kayıttan silinemedi, kontrol ediniz !!!"_s
                                       : u" ); kayıt geri alındı."_s);
-        if (!outcome.copyKept.isEmpty())
+        else if (!outcome.readBack.isEmpty())
+            text += u"\r\nKaydın bu alanında şu an ( "_s + outcome.readBack +
+                    u" ) yazılı; sayfayı yeniden açıp kontrol ediniz !!!"_s;
+        if (!outcome.copyKept.isEmpty() && !outcome.rowUnread)
             text += u"\r\n"_s + outcome.copyKept +
-                    (outcome.rowUnread
-                         ? u"   isimli arşiv kopyası, kaydın durumu okunamadığı için yerinde "
-                           u"bırakıldı !!!"_s
-                         : u"   isimli arşiv kopyası silinemedi; kayıtsız duruyor, arşiv "
-                           u"klasöründen kaldırınız !!!"_s);
+                    u"   isimli arşiv kopyası silinemedi; kayıtsız duruyor, arşiv klasöründen "
+                    u"kaldırınız !!!"_s;
+        else if (!outcome.copyKept.isEmpty() && outcome.rowReportedWritten)
+            text += u"\r\n"_s + outcome.copyKept +
+                    u"   isimli arşiv kopyası yerinde bırakıldı: veri tabanı kaydı yazdığını "
+                    u"bildirdi ama kayıt geri okunamadı; sayfayı yeniden açıp kontrol ediniz !!!"_s;
+        else if (!outcome.copyKept.isEmpty())
+            text += u"\r\n"_s + outcome.copyKept +
+                    u"   isimli arşiv kopyası, kaydın durumu okunamadığı için yerinde bırakıldı "
+                    u"!!!"_s;
         text += sourceNowAt(outcome);
         m_prompter.message(text, storeTitle, Icon::Information, Button::Ok, Button::Ok);
         return;

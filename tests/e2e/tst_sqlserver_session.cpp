@@ -27,29 +27,37 @@ const QString kStoreUpdate = u"update DOSYALAR set PdfPath = @P1 WHERE DOSYAID =
                              u"(PdfPath IS NULL OR PdfPath = '')"_s;
 // The slot read back after every store.
 const QString kReadBack = u"SELECT PdfPath FROM DOSYALAR WHERE DOSYAID = @P1"_s;
-// Whether a chosen PDF is recorded anywhere: each spelling of its path bound once per slot.
+// Which declarations record a file of the chosen PDF's name: the name bound once per slot.
 const QString kAnyRecording =
-    u"SELECT DOSYAID, DOSYAYIL, DOSYANO FROM DOSYALAR WHERE Pdfpath IN \\(@P1\\) OR "
-    u"Pdfpath2 IN \\(@P2\\) OR .* OR Pdfpath9 IN \\(@P9\\)"_s;
-// The nine slots read before a removal.
+    u"SELECT DOSYAID, DOSYAYIL, DOSYANO, Pdfpath, .* FROM DOSYALAR WHERE Pdfpath LIKE @P1 "
+    u"ESCAPE '!' OR Pdfpath2 LIKE @P2 ESCAPE '!' OR .* OR Pdfpath9 LIKE @P9 ESCAPE '!'"_s;
+// The nine slots, read again before a store or a removal acts.
 const QString kSlots = u"SELECT Pdfpath, Pdfpath2, Pdfpath3, Pdfpath4, Pdfpath5, Pdfpath6, "
                        u"Pdfpath7, Pdfpath8, Pdfpath9 FROM DOSYALAR WHERE DOSYAID = @P1"_s;
 
-TdsReply noDeclaration()
-{
-    return TdsReply::rows(
-        {{u"DOSYAID"_s, u"int"_s}, {u"DOSYAYIL"_s, u"int"_s}, {u"DOSYANO"_s, u"int"_s}}, {});
-}
-
-TdsReply slotsReply(const QStringList &paths)
+QList<TdsColumn> slotColumns()
 {
     QList<TdsColumn> columns;
-    QVariantList row;
-    for (int slot = 1; slot <= 9; ++slot) {
+    for (int slot = 1; slot <= 9; ++slot)
         columns.append({attachmentColumn(slot), u"nvarchar(255)"_s});
+    return columns;
+}
+
+TdsReply noDeclaration()
+{
+    return TdsReply::rows(QList<TdsColumn>{{u"DOSYAID"_s, u"int"_s},
+                                           {u"DOSYAYIL"_s, u"int"_s},
+                                           {u"DOSYANO"_s, u"int"_s}} +
+                              slotColumns(),
+                          {});
+}
+
+TdsReply slotsReply(const QStringList &paths = {})
+{
+    QVariantList row;
+    for (int slot = 1; slot <= 9; ++slot)
         row.append(slot <= paths.size() ? QVariant(paths.at(slot - 1)) : QVariant());
-    }
-    return TdsReply::rows(columns, {row});
+    return TdsReply::rows(slotColumns(), {row});
 }
 const QString kNotStored =
     u"2010/000045 Dosya numaralı kaydın Kaydetme sırasında hata olustu,kaydedilemedi.."_s;
@@ -407,6 +415,7 @@ void TestSqlServerSession::storeRecordsTheArchivedPdf()
         app.install.root() + u"/Arşiv İğdır Şubesi/2010/2010_03/2010_000045.pdf"_s;
     app.server.reply(kDetail, detailReply({target}));
     app.server.replyMatching(kAnyRecording, noDeclaration());
+    app.server.reply(kSlots, slotsReply());
     app.server.reply(kStoreUpdate, TdsReply::affected(1));
     app.server.reply(kReadBack, TdsReply::rows({{u"PdfPath"_s, u"nvarchar(255)"_s}}, {{target}}));
     QVERIFY(app.startWithOneRow());
@@ -423,16 +432,16 @@ void TestSqlServerSession::storeRecordsTheArchivedPdf()
     QCOMPARE(updates[0].params[0].type, u"varchar"_s);
     QCOMPARE(updates[0].params[0].value, QVariant(target));
     QCOMPARE(updates[0].params[1].value, QVariant(u"11"_s));
-    // The chosen scan is looked up in every slot of every declaration first, its path bound.
+    // The chosen scan is looked up in every slot of every declaration first, its name bound.
     QList<TdsEvent> lookups;
     for (const TdsEvent &event : ofKind(app.server.received(), u"rpc"_s)) {
-        if (event.sql.startsWith(u"SELECT DOSYAID, DOSYAYIL, DOSYANO FROM DOSYALAR WHERE"_s))
+        if (event.sql.startsWith(u"SELECT DOSYAID, DOSYAYIL, DOSYANO, Pdfpath"_s))
             lookups.append(event);
     }
     QCOMPARE(lookups.size(), 1);
     QCOMPARE(lookups[0].params.size(), 9);
     for (const TdsParam &param : lookups[0].params)
-        QCOMPARE(param.value, QVariant(source));
+        QCOMPARE(param.value, QVariant(u"%Beyanname Şubat ığüşöç.pdf"_s));
 
     QCOMPARE(app.prompter.texts(),
              QStringList{u"2010/000045 Dosya numaralı kaydın Kaydetme işlemi yapıldı.."_s});
@@ -449,16 +458,21 @@ void TestSqlServerSession::unrecordedStoreKeepsTheSource_data()
     QTest::addColumn<TdsReply>("reply");
     QTest::addColumn<QVariant>("slot"); // what the slot holds when read back; invalid: unreadable
     QTest::addColumn<bool>("copyKept");
+    QTest::addColumn<QString>("said"); // what the box says after the failure's own text
     QTest::newRow("server error")
         << TdsReply::error(229,
                            u"The UPDATE permission was denied on the object 'DOSYALAR', "
                            u"database 'DoraxDB', schema 'dbo'."_s,
                            5, 14)
-        << QVariant(QMetaType::fromType<QString>()) << false;
+        << QVariant(QMetaType::fromType<QString>()) << false << QString();
     QTest::newRow("slot filled meanwhile")
-        << TdsReply::affected(0) << QVariant(u"/srv/Arşiv/2010/2010_03/2010_000045.pdf"_s) << false;
+        << TdsReply::affected(0) << QVariant(u"/srv/Arşiv/2010/2010_03/2010_000045.pdf"_s) << false
+        << u"\r\nKaydın bu alanında şu an ( /srv/Arşiv/2010/2010_03/2010_000045.pdf ) yazılı; "
+           u"sayfayı yeniden açıp kontrol ediniz !!!"_s;
     // The update may have gone in before the drop: the copy stays where the row may point.
-    QTest::newRow("connection dropped") << TdsReply::close() << QVariant() << true;
+    QTest::newRow("connection dropped")
+        << TdsReply::close() << QVariant() << true
+        << u"   isimli arşiv kopyası, kaydın durumu okunamadığı için yerinde bırakıldı !!!"_s;
 }
 
 void TestSqlServerSession::unrecordedStoreKeepsTheSource()
@@ -466,10 +480,12 @@ void TestSqlServerSession::unrecordedStoreKeepsTheSource()
     QFETCH(TdsReply, reply);
     QFETCH(QVariant, slot);
     QFETCH(bool, copyKept);
+    QFETCH(QString, said);
     Session app;
     app.server.replyMatching(kAnyList, TdsReply::rows(listColumns(), {listRow(11, 45)}));
     app.server.reply(kDetail, detailReply());
     app.server.replyMatching(kAnyRecording, noDeclaration());
+    app.server.reply(kSlots, slotsReply());
     app.server.reply(kStoreUpdate, reply);
     app.server.reply(kReadBack, TdsReply::rows({{u"PdfPath"_s, u"nvarchar(255)"_s}}, {{slot}}));
     QVERIFY(app.startWithOneRow());
@@ -494,10 +510,10 @@ void TestSqlServerSession::unrecordedStoreKeepsTheSource()
     if (copyKept) {
         QCOMPARE(files(app.monthFolder()), QStringList{u"2010_000045.pdf"_s});
         QCOMPARE(bytes(copy), scanned);
-        QVERIFY2(boxes[0].text.contains(copy), qPrintable(boxes[0].text));
+        QCOMPARE(boxes[0].text, kNotStored + u"\r\n"_s + copy + said);
     } else {
         QCOMPARE(files(app.monthFolder()), QStringList());
-        QCOMPARE(boxes[0].text, kNotStored);
+        QCOMPARE(boxes[0].text, kNotStored + said);
     }
     QVERIFY(app.listed().isEmpty());
     QVERIFY(app.server.unscripted().isEmpty());
@@ -514,6 +530,7 @@ void TestSqlServerSession::uncountedButWrittenStoreSucceeds()
     app.server.reply(kDetail, detailReply(), 1);
     app.server.reply(kDetail, detailReply({target}));
     app.server.replyMatching(kAnyRecording, noDeclaration());
+    app.server.reply(kSlots, slotsReply());
     app.server.reply(kStoreUpdate, TdsReply::affected(0));
     app.server.reply(kReadBack, TdsReply::rows({{u"PdfPath"_s, u"nvarchar(255)"_s}}, {{target}}));
     QVERIFY(app.startWithOneRow());
@@ -543,8 +560,13 @@ void TestSqlServerSession::storeReadBackOtherThanSentIsUndone()
     app.server.replyMatching(kAnyList, TdsReply::rows(listColumns(), {listRow(11, 45)}));
     app.server.reply(kDetail, detailReply());
     app.server.replyMatching(kAnyRecording, noDeclaration());
+    app.server.reply(kSlots, slotsReply());
     app.server.reply(kStoreUpdate, TdsReply::affected(1));
-    app.server.reply(kReadBack, TdsReply::rows({{u"PdfPath"_s, u"nvarchar(255)"_s}}, {{asStored}}));
+    // Read back after the update, then after the undo.
+    app.server.reply(kReadBack, TdsReply::rows({{u"PdfPath"_s, u"nvarchar(255)"_s}}, {{asStored}}),
+                     1);
+    app.server.reply(kReadBack, TdsReply::rows({{u"PdfPath"_s, u"nvarchar(255)"_s}},
+                                               {{QVariant(QMetaType::fromType<QString>())}}));
     const QString undo =
         u"update DOSYALAR set PdfPath = NULL WHERE DOSYAID = @P1 AND PdfPath = @P2"_s;
     app.server.reply(undo, TdsReply::affected(1));

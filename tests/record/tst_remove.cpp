@@ -229,6 +229,8 @@ private slots:
         QTest::newRow("slot zero") << u"2010_000045_0.pdf"_s << false << 0;
         // Its name points at the first slot, which holds another PDF.
         QTest::newRow("name without its slot") << u"belge.pdf"_s << false << 1;
+        // Its name points at the third slot, which is empty: it is not cleared there.
+        QTest::newRow("name of another slot") << u"2010_000045_3.pdf"_s << false << 1;
     }
     void recordThatCannotBeClearedKeepsItsFile()
     {

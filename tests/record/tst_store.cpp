@@ -1,4 +1,5 @@
 #include "db/customsschema.h"
+#include "platform/clock.h"
 #include "recordfixture.h"
 
 #include <QDir>
@@ -246,13 +247,16 @@ private slots:
 
     // A file under the archive name is never replaced. One that no record points at is the copy
     // of a store cut short (a process killed between copy and update): the same bytes complete
-    // that store, other bytes are named with where to move them.
+    // that store, other bytes are named with where to move them, unless the file was made just
+    // now, when another workstation may be storing it. Chosen itself, it is simply stored.
     void fileUnderTheArchiveName_data()
     {
-        QTest::addColumn<QString>("lying"); // "recorded", "other bytes", "same bytes"
+        QTest::addColumn<QString>("lying");
         QTest::newRow("recorded by another declaration") << u"recorded"_s;
         QTest::newRow("unrecorded, other bytes") << u"other bytes"_s;
         QTest::newRow("unrecorded copy of the scan") << u"same bytes"_s;
+        QTest::newRow("made just now") << u"just made"_s;
+        QTest::newRow("chosen itself") << u"itself"_s;
     }
     void fileUnderTheArchiveName()
     {
@@ -262,32 +266,47 @@ private slots:
         openDeclaration(f);
         const QString target = month(f) + u"2010_000045.pdf"_s;
         // After a crash the scan lies under the name its store claimed.
-        const QString source = f.scan(u"tarama (arsivleniyor 0a1b2c).pdf"_s);
-        const QByteArray bytes = RecordFixture::bytes(source);
-        const QByteArray there = lying == u"same bytes"_s ? bytes : QByteArray("başka bir dosya");
+        const QString scan = f.scan(u"tarama (arsivleniyor 0a1b2c).pdf"_s);
+        const QByteArray bytes = RecordFixture::bytes(scan);
+        const bool same = lying == u"same bytes"_s || lying == u"itself"_s;
+        const QByteArray there = same ? bytes : QByteArray("başka bir dosya");
         RecordFixture::write(target, there);
+        const QString source = lying == u"itself"_s ? target : scan;
         if (lying == u"recorded"_s)
             f.customs.addDeclaration(2, 2010, 46, sqlDate({2010, 3, 16}), 1,
                                      {{u"Pdfpath3"_s, target}});
+        // A leftover is older than a store in progress.
+        const FixedClock later(QDateTime::currentDateTime().addSecs(
+            lying == u"just made"_s ? 10 : kStoreInProgressSeconds + 60));
         f.choose(source);
 
         f.click(u"cmdkaydetTasi"_s);
         QCOMPARE(f.prompter.messages().size(), 1);
         const auto box = f.prompter.messages().first();
         QCOMPARE(RecordFixture::bytes(target), there);
-        if (lying == u"same bytes"_s) {
+        if (same) {
             verifyBox(box,
-                      kStored + u"\r\n"_s + target +
-                          u"   isimli arşivde kayıtsız duran aynı dosya kayda bağlandı."_s,
+                      lying == u"itself"_s
+                          ? kStored
+                          : kStored + u"\r\n"_s + target +
+                                u"   isimli arşivde kayıtsız duran aynı dosya kayda bağlandı."_s,
                       u"Kaydetme Bölümü"_s, Icon::Information);
             QCOMPARE(recorded(f), QStringList{target});
-            QVERIFY(!QFile::exists(source));
-            QCOMPARE(RecordFixture::entries(f.inbox()), QStringList());
+            QCOMPARE(RecordFixture::entries(month(f)), QStringList{u"2010_000045.pdf"_s});
+            QCOMPARE(RecordFixture::entries(f.inbox()),
+                     lying == u"itself"_s ? QStringList{QFileInfo(scan).fileName()}
+                                          : QStringList());
             return;
         }
         if (lying == u"recorded"_s) {
             QCOMPARE(box.failureNumber(), 58);
             QVERIFY2(box.text.contains(target), qPrintable(box.text));
+        } else if (lying == u"just made"_s) {
+            verifyBox(box,
+                      target + u"   isimli dosya az önce oluşturulmuş; başka bir iş istasyonu şu "
+                               u"an bu kayda dosya kaydediyor olabilir. Birkaç dakika sonra "
+                               u"sayfayı kapatıp yeniden açarak tekrar deneyiniz !!!"_s,
+                      u"Hata !!!"_s, Icon::Critical);
         } else {
             verifyBox(box,
                       target +
@@ -376,16 +395,27 @@ private slots:
         f.choose(source);
         if (fault == 0)
             f.failUpdates();
+        // Another workstation fills the slot between this page's last look and its update.
         if (fault == 1)
-            QVERIFY(f.customs.db().execute(u"UPDATE DOSYALAR SET Pdfpath = ? WHERE DOSYAID = ?"_s,
-                                           {other, kId}));
-        const QVariantList before = slotValues(f);
-
+            f.db.setObserver([&](const QString &sql, const QVariantList &) {
+                if (sql.startsWith(u"update"_s))
+                    QVERIFY(f.customs.db().execute(
+                        u"UPDATE DOSYALAR SET Pdfpath = ? WHERE DOSYAID = ?"_s, {other, kId}));
+            });
+        QVariantList expected = slotValues(f);
+        if (fault == 1)
+            expected[0] = other;
         f.click(u"cmdkaydetTasi"_s);
+        f.db.setObserver({});
+
         QCOMPARE(f.prompter.messages().size(), 1);
-        verifyBox(f.prompter.messages().first(), kNotStored, u"Kaydetme Bölümü"_s,
-                  Icon::Information);
-        QCOMPARE(slotValues(f), before);
+        // The slot holds another path: the clerk is told which.
+        verifyBox(f.prompter.messages().first(),
+                  fault == 0 ? kNotStored
+                             : kNotStored + u"\r\nKaydın bu alanında şu an ( "_s + other +
+                                   u" ) yazılı; sayfayı yeniden açıp kontrol ediniz !!!"_s,
+                  u"Kaydetme Bölümü"_s, Icon::Information);
+        QCOMPARE(slotValues(f), expected);
         QCOMPARE(RecordFixture::entries(month(f)), QStringList());
         QCOMPARE(RecordFixture::bytes(source), bytes);
         QCOMPARE(f.text(u"txtDokumanYer"_s), source);
@@ -559,6 +589,18 @@ private slots:
         QCOMPARE(f.listed(), QStringList{target});
         QCOMPARE(f.text(u"txtDokumanYer"_s), QString());
         verifyNoLoss(f, source, bytes);
+
+        // The scan that stayed is not filed a second time.
+        f.prompter.clear();
+        f.choose(source);
+        f.click(u"cmdkaydetTasi"_s);
+        QCOMPARE(f.prompter.messages().size(), 1);
+        verifyBox(f.prompter.messages().first(),
+                  source + u"   isimli dosya bu kayıtta "_s + target +
+                      u"   adıyla zaten arşivlenmiş; aynı dosya ikinci kez kaydedilmez !!!"_s,
+                  u"Hata !!!"_s, Icon::Critical);
+        QCOMPARE(recorded(f), QStringList{target});
+        QCOMPARE(RecordFixture::entries(month(f)), QStringList{u"2010_000045.pdf"_s});
     }
 
     // The column holds 255 characters.

@@ -154,6 +154,65 @@ private slots:
             QCOMPARE(RecordFixture::bytes(paths.last()), second);
     }
 
+    // The same path and size, another file: only its times tell it apart.
+    void staleRemovalOfAFileReplacedInPlace()
+    {
+        RecordFixture a;
+        QVERIFY(a.ok());
+        const QStringList paths = addDeclarations(a, 2);
+        auto b = a.station(u"istasyon-b"_s);
+        b->open(1);
+        QByteArray other = RecordFixture::bytes(paths.last());
+        other[other.size() - 1] = '#';
+        RecordFixture::write(paths.last(), other);
+        QFile file(paths.last());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(3600),
+                                 QFileDevice::FileModificationTime));
+        file.close();
+        b->selectLast();
+        b->click(u"Cmdsil"_s);
+
+        QCOMPARE(b->prompter.texts(), QStringList{kChanged});
+        QCOMPARE(RecordFixture::bytes(paths.last()), other);
+        QCOMPARE(a.customs.recordedPaths(1), paths);
+    }
+
+    // A's page still shows two PDFs when B has removed the second: A's "Kaydet" stores nothing
+    // (it would aim at the third slot and leave a gap), refills the page, and then stores into
+    // the freed slot.
+    void staleStoreStoresNothing()
+    {
+        RecordFixture a;
+        QVERIFY(a.ok());
+        const QStringList paths = addDeclarations(a, 2);
+        auto b = a.station(u"istasyon-b"_s);
+        a.open(1);
+        b->open(1);
+        b->selectLast();
+        b->prompter.answerNext(Button::Yes);
+        b->click(u"Cmdsil"_s);
+        QCOMPARE(b->prompter.texts(), (QStringList{kSure, kDone}));
+        const QString scan = a.scan(u"tarama.pdf"_s);
+        const QByteArray scanned = RecordFixture::bytes(scan);
+        a.choose(scan);
+
+        a.click(u"cmdkaydetTasi"_s);
+        QCOMPARE(a.prompter.texts(),
+                 QStringList{u"Bu dosyanın kaydı başka bir iş istasyonunda değiştirilmiş; hiçbir "
+                             u"şey kaydedilmedi. Sayfa yenilendi, kontrol edip tekrar kaydediniz "
+                             u"!!!"_s});
+        QCOMPARE(a.listed(), paths.first(1));
+        QCOMPARE(RecordFixture::bytes(scan), scanned);
+        QCOMPARE(a.customs.recordedPaths(1), paths.first(1));
+
+        a.click(u"cmdkaydetTasi"_s);
+        QCOMPARE(a.prompter.texts().last(), kStored45);
+        QCOMPARE(a.customs.recordedPaths(1), paths);
+        QCOMPARE(RecordFixture::bytes(paths.last()), scanned);
+        verifyOffice(a, {scanned}, {scan});
+    }
+
     // Both stations press "Kaydet" on the same scan, one for each declaration: the one that
     // claims it first files it; the other finds it gone and changes nothing.
     void oneScanIsFiledOnce()
@@ -190,19 +249,20 @@ private slots:
     {
         QTest::addColumn<QString>("where");
         QTest::addColumn<bool>("recorded");
-        QTest::addColumn<bool>("throughLink");
-        QTest::newRow("under an earlier root") << u"Eski Arşiv/2009/2009_05"_s << true << false;
+        QTest::addColumn<int>("link"); // 0 none, 1 chosen through a link, 2 recorded through one
+        QTest::newRow("under an earlier root") << u"Eski Arşiv/2009/2009_05"_s << true << 0;
         QTest::newRow("another root, chosen through a link")
-            << u"Şube Arşivi/2009/2009_05"_s << true << true;
-        QTest::newRow("under the current root") << u"Arsiv Kökü/2009/2009_05"_s << true << false;
-        QTest::newRow("a scan folder inside the root")
-            << u"Arsiv Kökü/Taramalar"_s << false << false;
+            << u"Şube Arşivi/2009/2009_05"_s << true << 1;
+        QTest::newRow("another root, recorded through a link")
+            << u"Şube Arşivi/2009/2009_05"_s << true << 2;
+        QTest::newRow("under the current root") << u"Arsiv Kökü/2009/2009_05"_s << true << 0;
+        QTest::newRow("a scan folder inside the root") << u"Arsiv Kökü/Taramalar"_s << false << 0;
     }
     void recordedPdfsAreNeverTakenAgain()
     {
         QFETCH(QString, where);
         QFETCH(bool, recorded);
-        QFETCH(bool, throughLink);
+        QFETCH(int, link);
         RecordFixture a;
         QVERIFY(a.ok());
         addDeclarations(a, 0);
@@ -210,14 +270,15 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         const QString pdf = folder + u"/2009_000007.pdf"_s;
         RecordFixture::write(pdf, "%PDF-1.4 2009/000007");
+        // The same folder under another spelling, as another workstation may reach the share.
+        const QString linked = a.install.root() + u"/kısayol/2009_000007.pdf"_s;
+        if (link > 0)
+            QVERIFY(QFile::link(folder, a.install.root() + u"/kısayol"_s));
+        const QString recordedAs = link == 2 ? linked : pdf;
+        const QString chosen = link == 1 ? linked : pdf;
         if (recorded)
-            a.customs.addDeclaration(3, 2009, 7, sqlDate({2009, 5, 4}), 1, {{u"Pdfpath"_s, pdf}});
-        QString chosen = pdf;
-        if (throughLink) {
-            const QString link = a.install.root() + u"/kısayol"_s;
-            QVERIFY(QFile::link(folder, link));
-            chosen = link + u"/2009_000007.pdf"_s;
-        }
+            a.customs.addDeclaration(3, 2009, 7, sqlDate({2009, 5, 4}), 1,
+                                     {{u"Pdfpath"_s, recordedAs}});
         auto b = a.station(u"istasyon-b"_s);
         b->open(1);
         b->choose(chosen);
@@ -236,7 +297,7 @@ private slots:
                                     u"kaydedilemez !!!"_s);
         QCOMPARE(box.title, u"Hata !!!"_s);
         QCOMPARE(RecordFixture::bytes(pdf), QByteArray("%PDF-1.4 2009/000007"));
-        QCOMPARE(a.customs.recordedPaths(3), QStringList{pdf});
+        QCOMPARE(a.customs.recordedPaths(3), QStringList{recordedAs});
         QVERIFY(a.customs.recordedPaths(1).isEmpty());
         QCOMPARE(RecordFixture::entries(month(a)), QStringList());
     }
