@@ -98,6 +98,10 @@ double floorRun(sqlite3 *connection, const Statement &statement, qsizetype *rows
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM", u"offscreen"_s).toUtf8());
+    // The list remembers its filters in the user's settings: the run neither reads the clerk's
+    // nor leaves its own behind.
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
     QApplication app(argc, argv);
     const int declarations = argc > 1 ? std::atoi(argv[1]) : 50000;
     const quint32 seed = argc > 2 ? quint32(std::atol(argv[2])) : 2010;

@@ -12,4 +12,4 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
 fi
 shot=${SCREENSHOT:-"$here/demo-screenshot.png"}
 echo "No display: starting under Xvfb and saving the main window to $shot"
-exec xvfb-run -a -s "-screen 0 1280x1024x24" "$app" --demo --screenshot "$shot" "$@"
+exec xvfb-run -a -s "-screen 0 1600x1200x24" "$app" --demo --screenshot "$shot" "$@"

@@ -13,6 +13,7 @@ pkg-config
 git
 qt6-base-dev
 qt6-base-dev-tools
+qt6-translations-l10n
 libqt6sql6-sqlite
 libqt6sql6-odbc
 libgl-dev

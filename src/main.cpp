@@ -2,6 +2,7 @@
 #include "app/frmanamenu.h"
 #include "platform/database.h"
 #include "platform/qtprompter.h"
+#include "platform/turkish.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -18,6 +19,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"TovarmeskArsiv"_s);
     QApplication::setApplicationVersion(u"3.7"_s);
+    if (!useTurkish(app))
+        std::fprintf(stderr, "Qt's Turkish translations (qt6-translations-l10n) are not "
+                             "installed: Qt's own texts stay English\n");
 
     QCommandLineParser parser;
     parser.setApplicationDescription(u"Tovarmesk Arşiv Otomasyonu"_s);
@@ -51,6 +55,10 @@ int main(int argc, char *argv[])
                 : QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
                       .filePath(u"demo"_s);
         DemoOptions options;
+        options.progress = [](const QString &what) {
+            std::printf("demo: %s\n", qPrintable(what));
+            std::fflush(stdout);
+        };
         bool sizeOk = false;
         bool seedOk = false;
         options.declarations = parser.value(demoSize).toInt(&sizeOk);
@@ -65,6 +73,7 @@ int main(int argc, char *argv[])
             return 1;
         }
         paths = InstallPaths(built->installDir);
+        std::printf("demo: %s\n", qPrintable(QDir::toNativeSeparators(built->folder)));
     }
 
     QtPrompter prompter;

@@ -853,12 +853,25 @@ Status fillDemo(const Database &db, const DemoOptions &options, const QString &w
                           items);
     if (!done)
         return done;
+    const auto tell = [&options](const QString &what) {
+        if (options.progress)
+            options.progress(what);
+    };
+    tell(QString::number(count) + u" declarations written"_s);
 
     if (options.archiveRoot.isEmpty())
         return {};
+    int pdfs = 0;
+    for (const Declaration &d : declarations)
+        pdfs += d.attachments;
+    int written = 0;
     QSet<QString> folders;
     for (const Declaration &d : declarations) {
         for (int slot = 1; slot <= d.attachments; ++slot) {
+            if (written % 250 == 0)
+                tell(QString::number(written) + u" of "_s + QString::number(pdfs) +
+                     u" archived PDFs written"_s);
+            ++written;
             const QString path = archivePath(writeRoot, d, slot);
             const QString folder = QFileInfo(path).path();
             if (!folders.contains(folder)) {
@@ -866,11 +879,12 @@ Status fillDemo(const Database &db, const DemoOptions &options, const QString &w
                     return pathNotFound(folder);
                 folders.insert(folder);
             }
-            const Status written = writeSamplePdf(path, documentLines(d, slot));
-            if (!written)
-                return written;
+            const Status pdf = writeSamplePdf(path, documentLines(d, slot));
+            if (!pdf)
+                return pdf;
         }
     }
+    tell(QString::number(pdfs) + u" archived PDFs written"_s);
     return {};
 }
 
@@ -1120,6 +1134,9 @@ Result<DemoInstall> prepareDemoInstall(const QString &folder, const DemoOptions 
     QTemporaryDir staging(QDir(parent).filePath(target.fileName() + u".hazirlaniyor-XXXXXX"_s));
     if (!staging.isValid())
         return permissionDenied(parent);
+    if (options.progress)
+        options.progress(u"building the demo in "_s + QDir::toNativeSeparators(absolute) + u" ("_s +
+                         QString::number(options.declarations) + u" declarations)"_s);
     const Status built = buildDemoInstall(demoLayout(staging.path()), install, options);
     if (!built)
         return built.failure();

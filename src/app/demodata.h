@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class Database;
 
 // How much sample data the demo, the tests and the benchmarks get. The same seed gives the same
@@ -18,6 +20,9 @@ struct DemoOptions
     // Where archived declarations keep their PDFs. Set: the folders and PDFs are made there too.
     // Empty: the stored paths lie under the placeholder root "arsiv" and no file is written.
     QString archiveRoot;
+    // Told how far a build has come (declarations written, PDFs written), for a large demo that
+    // takes a while. May be empty.
+    std::function<void(const QString &)> progress;
 };
 
 // Fills an empty customs database (tables already created) with Turkish sample data: parties,

@@ -5,7 +5,11 @@
 #include <QDir>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStorageInfo>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
 
 FolderList::FolderList(QWidget *parent) : QTreeView(parent)
 {
@@ -17,6 +21,17 @@ FolderList::FolderList(QWidget *parent) : QTreeView(parent)
         hideColumn(column);
     header()->hide();
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // Folders are read and sorted in the background; as they arrive the open folder moves, so
+    // it is brought into view again, until the clerk scrolls the list.
+    const auto follow = [this] {
+        if (m_following)
+            QTimer::singleShot(0, this, &FolderList::showOpenFolder);
+    };
+    connect(m_model, &QFileSystemModel::directoryLoaded, this, follow);
+    connect(m_model, &QFileSystemModel::layoutChanged, this, follow);
+    connect(m_model, &QFileSystemModel::rowsInserted, this, follow);
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this] { m_following = false; });
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) {
                 if (!current.isValid())
@@ -27,6 +42,13 @@ FolderList::FolderList(QWidget *parent) : QTreeView(parent)
                     emit pathChanged(m_path);
                 }
             });
+}
+
+void FolderList::showOpenFolder()
+{
+    const QModelIndex index = m_model->index(QDir::fromNativeSeparators(m_path));
+    if (index.isValid())
+        scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
 bool FolderList::setPath(const QString &path)
@@ -41,8 +63,9 @@ bool FolderList::setPath(const QString &path)
         QSignalBlocker quiet(selectionModel());
         setCurrentIndex(index);
         expand(index);
-        scrollTo(index);
     }
+    m_following = true;
+    showOpenFolder();
     emit pathChanged(m_path);
     return true;
 }

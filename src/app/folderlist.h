@@ -21,6 +21,9 @@ signals:
     void pathChanged(const QString &path);
 
 private:
+    void showOpenFolder();
+
     QFileSystemModel *m_model = nullptr;
     QString m_path;
+    bool m_following = false; // keeps the open folder in view while the folders are read
 };

@@ -13,13 +13,22 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
+#include <QTableView>
 #include <QToolButton>
+
+#include <algorithm>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -43,20 +52,23 @@ struct Command
     const char16_t *button;
     const char16_t *menu;
     const char16_t *caption;
+    const char16_t *menuCaption; // with its Alt access letter
     QStyle::StandardPixmap picture;
     int top;
     void (FrmAnamenu::*routine)();
 };
 
 const Command kCommands[] = {
-    {u"CmdIslemler", u"MnuIslemler", u"İşlemler", QStyle::SP_FileDialogDetailedView, 240,
-     &FrmAnamenu::Islemler},
-    {u"CmdDosyaArastır", u"MnuDosyaArastir", u"Dosya Araştır", QStyle::SP_FileDialogContentsView,
-     1320, &FrmAnamenu::DosyaArastir},
-    {u"CmdAyarlar", u"MnuAyarlar", u"Ayarlar", QStyle::SP_DriveHDIcon, 2400, &FrmAnamenu::Ayarlar},
-    {u"CmdProgram", u"MnuProgram", u"Program", QStyle::SP_MessageBoxInformation, 3720,
+    {u"CmdIslemler", u"MnuIslemler", u"İşlemler", u"&İşlemler", QStyle::SP_FileDialogDetailedView,
+     240, &FrmAnamenu::Islemler},
+    {u"CmdDosyaArastır", u"MnuDosyaArastir", u"Dosya Araştır", u"&Dosya Araştır",
+     QStyle::SP_FileDialogContentsView, 1320, &FrmAnamenu::DosyaArastir},
+    {u"CmdAyarlar", u"MnuAyarlar", u"Ayarlar", u"&Ayarlar", QStyle::SP_DriveHDIcon, 2400,
+     &FrmAnamenu::Ayarlar},
+    {u"CmdProgram", u"MnuProgram", u"Program", u"&Program", QStyle::SP_MessageBoxInformation, 3720,
      &FrmAnamenu::Program},
-    {u"CmdCikis", u"MnuCikis", u"Çıkış", QStyle::SP_DialogCloseButton, 5040, &FrmAnamenu::Cikis},
+    {u"CmdCikis", u"MnuCikis", u"Çıkış", u"Çı&kış", QStyle::SP_DialogCloseButton, 5040,
+     &FrmAnamenu::Cikis},
 };
 
 QString text(const char16_t *literal)
@@ -79,22 +91,32 @@ FrmAnamenu::FrmAnamenu(Database &db, Prompter &prompter, Shell &shell, const Ins
 
     auto *central = new QWidget(this);
     setCentralWidget(central);
+    central->installEventFilter(this);
     buildMenu();
     buildCommandStrip(central);
     buildTabs(central);
     buildStatusBar();
-    // The window keeps its size: dragging its border changes nothing.
-    setFixedSize(twips(14500), twips(9300));
+    // The design size is the least; a larger window gives the list more room.
+    // A screen smaller than that (a laptop's) bounds it, so that no part is out of reach.
+    const QSize design(twips(14500), twips(9300));
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    setMinimumSize(screen ? design.boundedTo(screen->availableSize()) : design);
+    resize(design.boundedTo(screen ? screen->availableSize() : design));
+    layoutBody();
+
+    auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(refresh, &QShortcut::activated, this, [this] {
+        if (m_yuklemeIsareti.isEmpty())
+            m_listPanel->refresh();
+    });
 }
 
-FrmAnamenu::~FrmAnamenu()
-{
-    delete m_recordPage.data();
-}
+FrmAnamenu::~FrmAnamenu() = default;
 
 void FrmAnamenu::buildCommandStrip(QWidget *central)
 {
     auto *strip = new QFrame(central);
+    m_strip = strip;
     strip->setObjectName(u"Picture1"_s);
     strip->setFrameShape(QFrame::StyledPanel);
     strip->setGeometry(twipsRect(120, 120, 1575, 7815));
@@ -121,7 +143,7 @@ void FrmAnamenu::buildCommandStrip(QWidget *central)
 void FrmAnamenu::buildMenu()
 {
     for (const Command &command : kCommands) {
-        QAction *entry = menuBar()->addAction(text(command.caption));
+        QAction *entry = menuBar()->addAction(text(command.menuCaption));
         entry->setObjectName(text(command.menu));
         connect(entry, &QAction::triggered, this, command.routine);
     }
@@ -129,9 +151,8 @@ void FrmAnamenu::buildMenu()
 
 void FrmAnamenu::buildTabs(QWidget *central)
 {
-    auto *body = new QFrame(central);
-    body->setFrameShape(QFrame::StyledPanel);
-    body->setGeometry(twipsRect(1920, 120, 12135, 7815));
+    m_body = new QFrame(central);
+    m_body->setFrameShape(QFrame::StyledPanel);
 
     TabAna = new QTabBar(central);
     TabAna->setObjectName(u"TabAna"_s);
@@ -140,8 +161,6 @@ void FrmAnamenu::buildTabs(QWidget *central)
     for (const Command &command : kCommands)
         TabAna->addTab(style()->standardIcon(command.picture), text(command.caption));
     TabAna->move(twips(1920), twips(120));
-    TabAna->resize(twips(12135), TabAna->sizeHint().height());
-    body->setGeometry(twipsRect(1920, 120, 12135, 7815).adjusted(0, TabAna->height() - 1, 0, 0));
 
     m_listPanel = new ListPanel(m_db, m_prompter, m_yuklemeIsareti, central);
     FrameDosyaArastir = new QFrame(central);
@@ -169,14 +188,66 @@ void FrmAnamenu::buildTabs(QWidget *central)
                           u"black; font-weight: bold; font-size: 13.5pt; }"_s);
 
     for (QFrame *panel : {static_cast<QFrame *>(m_listPanel), FrameDosyaArastir,
-                          static_cast<QFrame *>(m_settingsPanel), FrameProgram}) {
-        panel->setGeometry(twipsRect(2040, 720, 11895, 7095));
+                          static_cast<QFrame *>(m_settingsPanel), FrameProgram})
         panel->hide();
-    }
     m_listPanel->show();
+    layoutBody();
 
     connect(TabAna, &QTabBar::currentChanged, this, &FrmAnamenu::TabAna_Click);
     connect(m_listPanel, &ListPanel::rowDoubleClicked, this, &FrmAnamenu::fg1_DblClick);
+}
+
+void FrmAnamenu::layoutBody()
+{
+    if (!m_body)
+        return;
+    // What the window has grown beyond its design size (less, on a small screen). The design
+    // height counted the title bar and borders, which this window does not hold: the body takes
+    // the central area down to a bottom margin as wide as its top one.
+    const QWidget *central = centralWidget();
+    const QSize grown(size().width() - twips(14500), central->height() - twips(120 + 7815 + 120));
+    m_strip->setGeometry(twipsRect(120, 120, 1575, 7815).adjusted(0, 0, 0, grown.height()));
+    const int width = twips(12135) + grown.width();
+    TabAna->resize(width, TabAna->sizeHint().height());
+    m_body->setGeometry(twipsRect(1920, 120, 12135, 7815)
+                            .adjusted(0, TabAna->height() - 1, grown.width(), grown.height()));
+    const QRect panel =
+        twipsRect(2040, 720, 11895, 7095).adjusted(0, 0, grown.width(), grown.height());
+    for (QWidget *frame :
+         {static_cast<QWidget *>(m_listPanel), static_cast<QWidget *>(FrameDosyaArastir),
+          static_cast<QWidget *>(m_settingsPanel), static_cast<QWidget *>(FrameProgram)})
+        frame->setGeometry(panel);
+}
+
+void FrmAnamenu::widenForTheList()
+{
+    // The columns at their widths, the grid's frame, its scroll bar and the panel's margins.
+    const QTableView *grid = m_listPanel->grid();
+    const int needed = grid->horizontalHeader()->length() + 2 * grid->frameWidth() +
+                       grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+    const int missing = needed - m_listPanel->width();
+    if (missing <= 0)
+        return;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableSize().width() : width() + missing;
+    resize(std::min(width() + missing, std::max(room, width())), height());
+}
+
+bool FrmAnamenu::eventFilter(QObject *watched, QEvent *event)
+{
+    // The body follows the central area, which the window's own layout sizes after the window.
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        layoutBody();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void FrmAnamenu::closeEvent(QCloseEvent *event)
+{
+    if (m_recordPage && m_recordPage->isVisible() && !m_recordPage->close()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
 }
 
 void FrmAnamenu::buildStatusBar()
@@ -219,6 +290,7 @@ bool FrmAnamenu::Form_Load()
         return true;
     }
     m_yuklemeIsareti.clear();
+    widenForTheList();
     return true;
 }
 
@@ -259,7 +331,7 @@ void FrmAnamenu::frame_Visible_False()
 void FrmAnamenu::showPanel(QFrame *panel)
 {
     frame_Visible_False();
-    panel->move(twips(2040), twips(720));
+    layoutBody();
     panel->show();
 }
 
@@ -324,14 +396,24 @@ void FrmAnamenu::fg1_DblClick(int row)
 
 void FrmAnamenu::openRecordPage()
 {
-    // The page is a window of its own, not a child: a disabled main window would disable it too.
-    auto *page = new FrmMenuGuncelleme(m_handOff, m_db, m_prompter, m_shell, m_paths);
+    // The page belongs to this window: it stays in front of it and closes with it.
+    auto *page = new FrmMenuGuncelleme(m_handOff, m_db, m_prompter, m_shell, m_paths, this);
     m_recordPage = page;
     page->setAttribute(Qt::WA_DeleteOnClose);
-    connect(page, &FrmMenuGuncelleme::closed, this, [this] { setEnabled(true); });
+    // A page that stored or removed a PDF leaves the list showing what was just done.
+    auto stale = std::make_shared<bool>(false);
+    connect(page, &FrmMenuGuncelleme::archiveChanged, this, [stale] { *stale = true; });
+    connect(page, &FrmMenuGuncelleme::closed, this, [this, stale] {
+        setEnabled(true);
+        if (*stale)
+            m_listPanel->refresh();
+    });
     page->show();
     page->Form_Load();
+    // Disabling this window disables its children too; the page, a window of its own, is
+    // enabled again.
     setEnabled(false);
+    page->setEnabled(true);
 }
 
 FrmMenuGuncelleme *FrmAnamenu::recordPage() const

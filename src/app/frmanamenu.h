@@ -60,6 +60,11 @@ signals:
     // The exit command has closed the connection; the program ends now.
     void exitRequested();
 
+protected:
+    // An open record page is asked to close first; while one stays open, the window stays.
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void buildCommandStrip(QWidget *central);
     void buildMenu();
@@ -67,6 +72,11 @@ private:
     void buildStatusBar();
     void showPanel(QFrame *panel);
     void openRecordPage();
+    // Places the body, the tab strip and the panels: at the design size as designed, and grown
+    // by what the window has grown.
+    void layoutBody();
+    // Widens the window, as far as the screen allows, so that the list's columns all show.
+    void widenForTheList();
 
     Database &m_db;
     Prompter &m_prompter;
@@ -77,6 +87,8 @@ private:
     QString m_yuklemeIsareti;
 
     QTabBar *TabAna = nullptr;
+    QFrame *m_body = nullptr;
+    QFrame *m_strip = nullptr;
     ListPanel *m_listPanel = nullptr;
     QFrame *FrameDosyaArastir = nullptr;
     SettingsPanel *m_settingsPanel = nullptr;

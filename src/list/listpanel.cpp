@@ -5,13 +5,17 @@
 #include "platform/prompter.h"
 #include "platform/resultsetmodel.h"
 #include "platform/twips.h"
+#include "platform/usersettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -20,6 +24,22 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const int kColumnWidths[] = {500, 800, 1600, 1500, 500, 700, 950, 950, 1550, 1300, 700};
+
+// The grid's titles that name a sort key, with that key.
+const std::pair<QStringView, QStringView> kSortTitles[] = {
+    {u"Dosya No", u"Dosya No"},
+    {u"Gönderen / İhracatçı", u"Gönderen / İhracatçı"},
+    {u"Alıcı", u"Alıcı"},
+    {u"Rej.Kodu", u"Rejim Kodu"},
+    {u"Tesc.Tarih", u"Tescil Tarihi"},
+    {u"Evrak Tarih", u"Evrak Tarihi"},
+};
+
+const QString kWindowKey = u"list/window"_s;
+const QString kSortKeyKey = u"list/sortKey"_s;
+const QString kDirectionKey = u"list/direction"_s;
+const QString kShowArchivedKey = u"list/showArchived"_s;
+const QString kColumnWidthsKey = u"list/columnWidths"_s;
 
 QComboBox *pickList(const QString &name, QWidget *parent, bool bold)
 {
@@ -34,6 +54,22 @@ QComboBox *pickList(const QString &name, QWidget *parent, bool bold)
     }
     return combo;
 }
+
+// Selects `text` when the list holds it, else `fallback`.
+void choose(QComboBox *combo, const QString &text, const QString &fallback)
+{
+    combo->setCurrentText(combo->findText(text) >= 0 ? text : fallback);
+}
+
+// A refill can take a while on a large year; the clerk sees that it runs.
+class BusyCursor
+{
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
 
 } // namespace
 
@@ -79,10 +115,14 @@ ListPanel::ListPanel(const Database &db, Prompter &prompter, const QString &busy
     fg1->setSelectionMode(QAbstractItemView::SingleSelection);
     fg1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     fg1->setWordWrap(false);
+    // Tab moves on to the next control instead of walking the cells.
+    fg1->setTabKeyNavigation(false);
     // Rows of one height: the view then lays out 50,000 rows without asking each one.
     fg1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     fg1->verticalHeader()->setDefaultSectionSize(fg1->fontMetrics().height() + 6);
     fg1->horizontalHeader()->setHighlightSections(false);
+    fg1->horizontalHeader()->setSectionsClickable(true);
+    fg1->installEventFilter(this);
 
     LblCount = new QLabel(this);
     LblCount->setObjectName(u"LblCount"_s);
@@ -109,24 +149,39 @@ ListPanel::ListPanel(const Database &db, Prompter &prompter, const QString &busy
     layout->addWidget(fg1, 1);
     layout->addLayout(bottom);
 
+    for (const QVariant &width : userSettings()->value(kColumnWidthsKey).toList())
+        m_draggedWidths.append(std::max(0, width.toInt()));
+
     for (QComboBox *combo : {CmbCalismaYili, CmbSorguAraligi, CmbSiralama1, CmbSiralama2})
         connect(combo, &QComboBox::currentIndexChanged, this, &ListPanel::filterChanged);
     connect(ChkArsiv, &QCheckBox::clicked, this, &ListPanel::ChkArsiv_Click);
     connect(fg1, &QTableView::doubleClicked, this,
             [this](const QModelIndex &index) { emit rowDoubleClicked(index.row()); });
+    connect(fg1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &ListPanel::fg1_HeaderClick);
+    connect(fg1->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int newWidth) { columnResized(column, newWidth); });
 }
 
 void ListPanel::Combo_doldur()
 {
+    // Filling and restoring are not the clerk's choices: nothing queries or is remembered here.
+    const QSignalBlocker years(CmbCalismaYili);
+    const QSignalBlocker window(CmbSorguAraligi);
+    const QSignalBlocker key(CmbSiralama1);
+    const QSignalBlocker direction(CmbSiralama2);
+    const auto settings = userSettings();
+
     const int year = Clock::today().year();
     CmbCalismaYili->addItems(workingYears(year));
     CmbCalismaYili->setCurrentText(QString::number(year));
     CmbSorguAraligi->addItems(dateWindows());
-    CmbSorguAraligi->setCurrentText(u"Son 30 gün"_s);
+    choose(CmbSorguAraligi, settings->value(kWindowKey).toString(), u"Son 30 gün"_s);
     CmbSiralama1->addItems(sortKeys());
-    CmbSiralama1->setCurrentText(u"Dosya No"_s);
+    choose(CmbSiralama1, settings->value(kSortKeyKey).toString(), u"Dosya No"_s);
     CmbSiralama2->addItems(sortDirections());
-    CmbSiralama2->setCurrentText(u"Büyükten Küçüğe"_s);
+    choose(CmbSiralama2, settings->value(kDirectionKey).toString(), u"Büyükten Küçüğe"_s);
+    ChkArsiv->setChecked(settings->value(kShowArchivedKey, false).toBool());
 }
 
 ListFilter ListPanel::filter() const
@@ -137,14 +192,78 @@ ListFilter ListPanel::filter() const
 
 Status ListPanel::Islemler_Tablo_Doldur()
 {
+    const BusyCursor busy;
     auto rows = m_db.query(listStatement(m_db.dialect(), filter()));
     if (!rows)
         return rows.failure();
     LblCount->setText(QString::number(rows->rowCount()) + u" Kayıt bulundu !!!"_s);
+    m_settingWidths = true;
     m_model->setResult(std::move(rows).value());
-    for (int column = 0; column < m_model->columnCount() && column < 11; ++column)
-        fg1->setColumnWidth(column, twips(kColumnWidths[column]));
+    m_settingWidths = false;
+    applyColumnWidths();
     return {};
+}
+
+void ListPanel::refresh()
+{
+    if (!m_busyMarker.isEmpty())
+        return;
+    QString selectedId;
+    if (const QModelIndexList selected = fg1->selectionModel()->selectedRows(); !selected.isEmpty())
+        selectedId = m_model->text(selected.first().row(), 0);
+
+    if (Status filled = Islemler_Tablo_Doldur(); !filled) {
+        m_prompter.showFailure(filled.failure());
+        return;
+    }
+    if (selectedId.isEmpty())
+        return;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (m_model->text(row, 0) == selectedId) {
+            fg1->selectRow(row);
+            fg1->scrollTo(m_model->index(row, 0));
+            return;
+        }
+    }
+}
+
+void ListPanel::applyColumnWidths()
+{
+    // A design width is the room for the text; the view pads each cell on both sides and draws
+    // its grid line inside it, so that comes on top.
+    const int textMargin =
+        fg1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, fg1) + 1;
+    const int padding = 2 * textMargin + (fg1->showGrid() ? 1 : 0);
+    m_settingWidths = true;
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        if (const int dragged = m_draggedWidths.value(column); dragged > 0)
+            fg1->setColumnWidth(column, dragged);
+        else if (column < int(std::size(kColumnWidths)))
+            fg1->setColumnWidth(column, twips(kColumnWidths[column]) + padding);
+    }
+    m_settingWidths = false;
+}
+
+void ListPanel::columnResized(int column, int newWidth)
+{
+    if (m_settingWidths || newWidth <= 0)
+        return;
+    if (m_draggedWidths.size() <= column)
+        m_draggedWidths.resize(column + 1);
+    m_draggedWidths[column] = newWidth;
+    QVariantList widths;
+    for (int width : std::as_const(m_draggedWidths))
+        widths.append(width);
+    userSettings()->setValue(kColumnWidthsKey, widths);
+}
+
+void ListPanel::rememberFilters() const
+{
+    const auto settings = userSettings();
+    settings->setValue(kWindowKey, CmbSorguAraligi->currentText());
+    settings->setValue(kSortKeyKey, CmbSiralama1->currentText());
+    settings->setValue(kDirectionKey, CmbSiralama2->currentText());
+    settings->setValue(kShowArchivedKey, ChkArsiv->isChecked());
 }
 
 void ListPanel::refillShowingFailure()
@@ -155,11 +274,44 @@ void ListPanel::refillShowingFailure()
 
 void ListPanel::filterChanged()
 {
+    rememberFilters();
     if (m_busyMarker.isEmpty())
         refillShowingFailure();
 }
 
 void ListPanel::ChkArsiv_Click()
 {
+    rememberFilters();
     refillShowingFailure();
+}
+
+void ListPanel::fg1_HeaderClick(int column)
+{
+    const QString title = m_model->headerData(column, Qt::Horizontal).toString();
+    for (const auto &[sortTitle, key] : kSortTitles) {
+        if (title != sortTitle)
+            continue;
+        // One choice changes, so the list is filled once.
+        if (CmbSiralama1->currentText() == key) {
+            const QStringList directions = sortDirections();
+            CmbSiralama2->setCurrentText(CmbSiralama2->currentText() == directions.first()
+                                             ? directions.last()
+                                             : directions.first());
+        } else {
+            CmbSiralama1->setCurrentText(key.toString());
+        }
+        return;
+    }
+}
+
+bool ListPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == fg1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && fg1->currentIndex().isValid()) {
+            emit rowDoubleClicked(fg1->currentIndex().row());
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
 }

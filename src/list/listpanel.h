@@ -14,7 +14,8 @@ class QTableView;
 class ResultSetModel;
 
 // The clerk's daily view: the declaration files of one working year, narrowed by the four
-// filter lists and the archive check box.
+// filter lists and the archive check box. The window, the sort order, the archive check box and
+// the column widths the clerk drags are remembered in the user's settings.
 class ListPanel : public QFrame
 {
     Q_OBJECT
@@ -24,11 +25,15 @@ public:
     ListPanel(const Database &db, Prompter &prompter, const QString &busyMarker,
               QWidget *parent = nullptr);
 
-    // Fills the four filter lists and selects their defaults.
+    // Fills the four filter lists and selects their defaults, or the choices remembered from the
+    // last run (the working year always starts on this year). Runs no query.
     void Combo_doldur();
     // Runs the list statement and fills the grid and the count; on a failure the grid and the
     // count stay as they were.
     Status Islemler_Tablo_Doldur();
+    // Refills the list as the filters stand, keeping the selected declaration selected where it
+    // is still listed; a failure is shown. Does nothing while the busy marker is set.
+    void refresh();
 
     ListFilter filter() const;
     ResultSetModel *model() const { return m_model; }
@@ -36,18 +41,28 @@ public:
     QCheckBox *archiveCheck() const { return ChkArsiv; }
 
 signals:
-    // A double-click on a data row of the grid.
+    // A double-click, or Enter, on a data row of the grid.
     void rowDoubleClicked(int row);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void filterChanged();
     void ChkArsiv_Click();
+    void fg1_HeaderClick(int column);
     void refillShowingFailure();
+    void rememberFilters() const;
+    void applyColumnWidths();
+    void columnResized(int column, int newWidth);
 
     const Database &m_db;
     Prompter &m_prompter;
     const QString &m_busyMarker;
     ResultSetModel *m_model = nullptr;
+    // Widths the clerk has dragged, by column; 0 where the design width holds.
+    QList<int> m_draggedWidths;
+    bool m_settingWidths = false;
 
     QComboBox *CmbCalismaYili = nullptr;
     QComboBox *CmbSorguAraligi = nullptr;

@@ -92,7 +92,15 @@ QString QtPrompter::input(const QString &prompt, const QString &title, const QSt
 
 QString QtPrompter::openFile(const QString &title, const QString &filter, const QString &lastChoice)
 {
-    return QFileDialog::getOpenFileName(parentWindow(), title, lastChoice, filter);
+    // Qt's own dialog matches a filter without regard to case, so "*.PDF" lists "scan.pdf" too;
+    // the GTK dialog of a Linux desktop would hide it. Windows' own dialog ignores case.
+#ifdef Q_OS_WIN
+    const QFileDialog::Options options;
+#else
+    const QFileDialog::Options options = QFileDialog::DontUseNativeDialog;
+#endif
+    return QFileDialog::getOpenFileName(parentWindow(), title, lastChoice, filter, nullptr,
+                                        options);
 }
 
 QString QtPrompter::chooseFolder(const QString &title, const QString &startFolder)

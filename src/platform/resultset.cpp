@@ -114,10 +114,11 @@ QString cellText(const QVariant &value, const QLocale &locale)
     if (value.isNull())
         return {};
     switch (value.typeId()) {
+    // Dates as every workstation of the office writes them, day and month in two digits.
     case QMetaType::QDateTime:
-        return locale.toString(value.toDateTime().date(), QLocale::ShortFormat);
+        return value.toDateTime().date().toString(u"dd.MM.yyyy");
     case QMetaType::QDate:
-        return locale.toString(value.toDate(), QLocale::ShortFormat);
+        return value.toDate().toString(u"dd.MM.yyyy");
     case QMetaType::Double:
     case QMetaType::Float: {
         QLocale plain = locale;

@@ -77,7 +77,7 @@ private:
     ResultSet m_result;
 };
 
-// A value as the windows show it: NULL as "", dates in the locale's short date form, numbers in
+// A value as the windows show it: NULL as "", dates as day.month.year (05.12.2026), numbers in
 // plain decimal form with the locale's decimal separator, text with surrounding blanks removed.
 QString cellText(const QVariant &value, const QLocale &locale = QLocale());
 

@@ -6,7 +6,6 @@ void ResultSetModel::setResult(ResultSet result)
 {
     beginResetModel();
     m_result = std::move(result);
-    m_locale = QLocale();
     endResetModel();
 }
 

@@ -5,8 +5,9 @@
 #include <QAbstractTableModel>
 
 // A grid over one result: the result's column names (trimmed) are the header, every result row
-// is a grid row, and a cell shows its value as cellText() gives it. Cells are formatted only
-// when the view asks for them, so a large result fills as fast as the query runs.
+// is a grid row, and a cell shows its value as cellText() gives it in Turkish forms (13.12.2026,
+// 1250,5) whatever the machine's locale. Cells are formatted only when the view asks for them,
+// so a large result fills as fast as the query runs.
 class ResultSetModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -26,5 +27,5 @@ public:
 
 private:
     ResultSet m_result;
-    QLocale m_locale;
+    const QLocale m_locale{QLocale::Turkish, QLocale::Turkey};
 };

@@ -101,7 +101,10 @@ frmFileProperties::frmFileProperties(QWidget *parent) : QDialog(parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
-    resize(twips(4830), twips(5460));
+    // It may be enlarged for a long location, never made smaller than its design.
+    const QSize designSize(twips(4830), twips(5460));
+    setMinimumSize(designSize);
+    resize(designSize);
 }
 
 void frmFileProperties::fill(const QString &path, const FileProperties &properties)

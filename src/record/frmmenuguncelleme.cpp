@@ -6,9 +6,11 @@
 #include "platform/prompter.h"
 #include "platform/shell.h"
 #include "platform/twips.h"
+#include "platform/usersettings.h"
 #include "record/fileproperties.h"
 #include "record/frmfileproperties.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -19,12 +21,15 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -83,6 +88,9 @@ QPlainTextEdit *pathBox(const QString &name, QWidget *parent)
     box->setEnabled(false);
     box->setFixedHeight(52);
     paintPaleYellow(box);
+    // A long path wraps past the box's lines; the tooltip shows it whole.
+    QObject::connect(box, &QPlainTextEdit::textChanged, box,
+                     [box] { box->setToolTip(box->toPlainText()); });
     return box;
 }
 
@@ -107,17 +115,65 @@ QPushButton *button(const QString &name, const QString &caption, QStyle::Standar
     return widget;
 }
 
-QString localPdf(const QMimeData *data)
+// The one local PDF a drop brings, or why it cannot be the chosen file.
+struct DroppedFile
 {
-    if (!data || !data->hasUrls() || data->urls().size() != 1)
-        return {};
-    const QUrl url = data->urls().constFirst();
-    if (!url.isLocalFile())
-        return {};
-    const QString path = url.toLocalFile();
-    return path.endsWith(u".pdf"_s, Qt::CaseInsensitive) && QFileInfo(path).isFile() ? path
-                                                                                     : QString();
+    QString path;
+    QString refusal;
+};
+
+DroppedFile droppedFile(const QMimeData *data)
+{
+    const QList<QUrl> urls = data && data->hasUrls() ? data->urls() : QList<QUrl>();
+    if (urls.size() > 1)
+        return {{},
+                QString::number(urls.size()) +
+                    u" dosya birden bırakıldı; bir seferde yalnızca bir PDF dosyası "
+                    u"seçilebilir !!!"_s};
+    if (urls.isEmpty() || !urls.constFirst().isLocalFile())
+        return {{},
+                u"Bırakılan öğe bir dosya değil; yalnızca bir klasördeki PDF dosyası "
+                u"bırakılabilir !!!"_s};
+    const QString path = urls.constFirst().toLocalFile();
+    const QString shown = QDir::toNativeSeparators(path);
+    const QFileInfo info(path);
+    if (info.isDir())
+        return {{},
+                shown + u"   isimli öğe bir klasör; klasörün içindeki PDF dosyasını "
+                        u"bırakınız !!!"_s};
+    if (!path.endsWith(u".pdf"_s, Qt::CaseInsensitive))
+        return {{},
+                shown + u"   isimli dosya bir PDF dosyası değil; yalnızca .pdf uzantılı bir "
+                        u"dosya seçilebilir !!!"_s};
+    if (!info.isFile())
+        return {{}, shown + u"   isimli dosya bulunamadı !!!!"_s};
+    return {path, {}};
 }
+
+// A field shows the start of its text: setText leaves the cursor at the end, and a field too
+// narrow for a long name would then show only its tail.
+void setFieldText(QLineEdit *edit, const QString &text)
+{
+    edit->setText(text);
+    edit->setCursorPosition(0);
+}
+
+// The wait cursor while the archive works; it goes before any box is shown, as a box waiting
+// for an answer under a busy cursor looks as if the program hung.
+template <typename Work> auto whileBusy(Work &&work)
+{
+    struct BusyCursor
+    {
+        BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+        ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+        BusyCursor(const BusyCursor &) = delete;
+        BusyCursor &operator=(const BusyCursor &) = delete;
+    } busy;
+    return work();
+}
+
+const QString kPlaceKey = u"FrmMenuGuncelleme/position"_s;
+const QString kFolderKey = u"FrmMenuGuncelleme/fileFolder"_s;
 
 } // namespace
 
@@ -130,8 +186,7 @@ FrmMenuGuncelleme::FrmMenuGuncelleme(const HandOff &handOff, Database &db, Promp
     setWindowTitle(u"Pdf Adresi  Güncelleme Menüsü"_s);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
-    setAcceptDrops(true);
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
 
     auto *left = new QWidget(this);
     auto *right = new QWidget(this);
@@ -143,8 +198,71 @@ FrmMenuGuncelleme::FrmMenuGuncelleme(const HandOff &handOff, Database &db, Promp
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(left, 1);
     layout->addWidget(right, 1);
-    // The page keeps its size: dragging its border changes nothing.
-    setFixedSize(twips(12700), twips(9200));
+    // The design size is the least the page's texts need; it may grow, never shrink below.
+    const QSize designSize(twips(12700), twips(9200));
+    setMinimumSize(designSize);
+    resize(designSize);
+
+    // Line edits and text boxes take drops of text by default: a file dropped on one would
+    // arrive as its file:// text. Only the page takes drops.
+    for (QWidget *child : findChildren<QWidget *>())
+        child->setAcceptDrops(false);
+    setAcceptDrops(true);
+}
+
+// Esc closes the page as "Kapat" does; the fields pass it on.
+void FrmMenuGuncelleme::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        close();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void FrmMenuGuncelleme::showEvent(QShowEvent *event)
+{
+    // Placed here rather than when built: the window's frame is known by now.
+    if (!m_placed && !event->spontaneous()) {
+        m_placed = true;
+        restorePlace();
+    }
+    QWidget::showEvent(event);
+}
+
+void FrmMenuGuncelleme::restorePlace()
+{
+    const QVariant saved = userSettings()->value(kPlaceKey);
+    if (!saved.isValid())
+        return;
+    // Kept on the screen it shares most with, or on the primary one when that screen is gone,
+    // and moved in so that the whole page shows where it fits.
+    QRect place(saved.toPoint(), frameGeometry().size());
+    const QScreen *best = nullptr;
+    qint64 bestArea = 0;
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        const QRect common = screen->availableGeometry().intersected(place);
+        const qint64 area = qint64(common.width()) * common.height();
+        if (area > bestArea) {
+            best = screen;
+            bestArea = area;
+        }
+    }
+    if (!best)
+        best = QGuiApplication::primaryScreen();
+    if (!best)
+        return;
+    const QRect area = best->availableGeometry();
+    place.moveLeft(qMax(area.left(), qMin(place.left(), area.right() + 1 - place.width())));
+    place.moveTop(qMax(area.top(), qMin(place.top(), area.bottom() + 1 - place.height())));
+    move(place.topLeft());
+}
+
+void FrmMenuGuncelleme::keepPlace()
+{
+    // A minimized or maximized page has no place of its own to come back to.
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    userSettings()->setValue(kPlaceKey, pos());
 }
 
 QLineEdit *FrmMenuGuncelleme::field(const QString &name, bool readOnly, QWidget *parent)
@@ -213,9 +331,11 @@ void FrmMenuGuncelleme::buildFields(QWidget *area)
 
     addLabel(26, u"Kap Eşya Tanımı : "_s);
     LstKAPESYATANIMI = list(u"LstKAPESYATANIMI"_s, area);
+    grid->setRowStretch(row, 1);
     grid->addWidget(LstKAPESYATANIMI, row++, 1, 1, 3);
     addLabel(27, u"G T I P : "_s);
     LstGTIP = list(u"LstGTIP"_s, area);
+    grid->setRowStretch(row, 1);
     grid->addWidget(LstGTIP, row++, 1, 1, 3);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 2);
@@ -308,6 +428,8 @@ void FrmMenuGuncelleme::buildMailArea(QWidget *area)
     TxtMailBaslik = new QPlainTextEdit(box);
     TxtMailBaslik->setObjectName(u"TxtMailBaslik"_s);
     TxtMailBaslik->setFixedHeight(40);
+    // A subject is one line: Tab moves on, as in the other fields.
+    TxtMailBaslik->setTabChangesFocus(true);
     grid->addWidget(new QLabel(u"     Başlık     ( Subject )"_s, box), row, 0);
     grid->addWidget(TxtMailBaslik, row++, 1, 1, 2);
 
@@ -359,7 +481,7 @@ void FrmMenuGuncelleme::sayfa_doldur()
         return cellText(detail.value(0, column));
     };
 
-    txtID->setText(value(u"ID"_s));
+    setFieldText(txtID, value(u"ID"_s));
     if (txtID->text().isEmpty()) {
         m_prompter.message(key.trimmed() +
                                u" Referans numaralı kaydın detay bilgilerine ulaşılamadı.."_s,
@@ -368,11 +490,11 @@ void FrmMenuGuncelleme::sayfa_doldur()
     }
 
     m_dosyaNoTam = DosyaNo_bicimle(value(u"DOSYAYIL"_s), value(u"DOSYANO"_s));
-    TxtDosyaNo->setText(m_dosyaNoTam.left(4));
-    TxtDosyaNo2->setText(m_dosyaNoTam.mid(5));
+    setFieldText(TxtDosyaNo, m_dosyaNoTam.left(4));
+    setFieldText(TxtDosyaNo2, m_dosyaNoTam.mid(5));
 
     for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
-        it.value()->setText(value(it.key()));
+        setFieldText(it.value(), value(it.key()));
 
     const QVariant date = detail.value(0, u"BEYANNAMETARIHI"_s);
     m_hasDate = !date.isNull() && date.toDateTime().isValid() &&
@@ -382,7 +504,7 @@ void FrmMenuGuncelleme::sayfa_doldur()
         m_beyanYili = ddmmyyyy.right(4);
         m_beyanAyi = ddmmyyyy.mid(2, 2);
         m_beyanGunu = ddmmyyyy.left(2);
-        txtBEYANNAME_TARIHI->setText(m_beyanGunu + u'.' + m_beyanAyi + u'.' + m_beyanYili);
+        setFieldText(txtBEYANNAME_TARIHI, m_beyanGunu + u'.' + m_beyanAyi + u'.' + m_beyanYili);
     } else {
         m_beyanYili.clear();
         m_beyanAyi.clear();
@@ -433,13 +555,23 @@ void FrmMenuGuncelleme::choose(const QString &path)
     m_lastChoice = QDir::toNativeSeparators(path);
     txtDokumanYer->setPlainText(m_lastChoice);
     txtDokumanAdi->setText(m_lastChoice.isEmpty() ? QString() : QFileInfo(path).fileName());
+    if (!m_lastChoice.isEmpty())
+        userSettings()->setValue(kFolderKey,
+                                 QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
 }
 
 void FrmMenuGuncelleme::CmdDosyaSec_Click()
 {
+    // Within the page the dialog comes back to the file chosen last; a new page starts in the
+    // folder a file was last chosen from, in this run or an earlier one.
+    QString start = m_lastChoice;
+    if (start.isEmpty()) {
+        const QString folder = userSettings()->value(kFolderKey).toString();
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            start = folder;
+    }
     // A cancelled choice puts the file chosen last on this page back, as the dialog remembers it.
-    const QString chosen =
-        m_prompter.openFile(u"Dosya Seç"_s, u"All Files (*.PDF) (*.PDF *.pdf)"_s, m_lastChoice);
+    const QString chosen = m_prompter.openFile(u"Dosya Seç"_s, u"All Files (*.PDF)"_s, start);
     choose(chosen.isEmpty() ? m_lastChoice : chosen);
 }
 
@@ -457,7 +589,8 @@ void FrmMenuGuncelleme::cmdkaydetTasi_Click()
     request.dosyaId = m_dosyaId;
     request.archiveRoot = m_arsivKlasoru;
     request.shownPaths = m_shownPaths;
-    showStoreOutcome(storePdf(m_db, request), request);
+    const StoreOutcome outcome = whileBusy([&] { return storePdf(m_db, request); });
+    showStoreOutcome(outcome, request);
 }
 
 namespace {
@@ -523,6 +656,8 @@ void FrmMenuGuncelleme::showStoreOutcome(const StoreOutcome &outcome, const Stor
               u"   adıyla zaten arşivlenmiş; aynı dosya ikinci kez kaydedilmez !!!"_s);
         return;
     case Kind::Changed:
+        // Changed elsewhere: the main list is as stale as this page was.
+        emit archiveChanged();
         sayfa_doldur();
         m_prompter.message(
             u"Bu dosyanın kaydı başka bir iş istasyonunda değiştirilmiş; hiçbir "
@@ -594,6 +729,9 @@ void FrmMenuGuncelleme::showStoreOutcome(const StoreOutcome &outcome, const Stor
                     u"!!!"_s;
         text += sourceNowAt(outcome);
         m_prompter.message(text, storeTitle, Icon::Information, Button::Ok, Button::Ok);
+        // The row may still hold what this store wrote.
+        if (outcome.rowReportedWritten && (outcome.slotKept || outcome.rowUnread))
+            emit archiveChanged();
         return;
     }
     case Kind::Stored:
@@ -611,6 +749,7 @@ void FrmMenuGuncelleme::showStoreOutcome(const StoreOutcome &outcome, const Stor
     }
     sayfa_doldur();
     txtDokumanYer->clear();
+    emit archiveChanged();
 }
 
 QString FrmMenuGuncelleme::selectedStoredPath() const
@@ -626,6 +765,8 @@ ShownPdfs FrmMenuGuncelleme::shownPdfs() const
 
 void FrmMenuGuncelleme::showChangedElsewhere()
 {
+    // Changed elsewhere: the main list is as stale as this page was.
+    emit archiveChanged();
     sayfa_doldur();
     m_prompter.message(u"Bu dosyanın kaydı başka bir iş istasyonunda değiştirilmiş; hiçbir şey "
                        u"silinmedi. Sayfa yenilendi, listeyi kontrol edip tekrar deneyiniz !!!"_s,
@@ -650,7 +791,7 @@ void FrmMenuGuncelleme::Cmdsil_Click()
     }
     // The page may be minutes old: another workstation may have removed this PDF and stored a
     // new one under its name, or stored a further one.
-    const auto asShown = stillAsShown(m_db, m_dosyaId, shownPdfs());
+    const auto asShown = whileBusy([&] { return stillAsShown(m_db, m_dosyaId, shownPdfs()); });
     if (!asShown) {
         m_prompter.showFailure(asShown.failure());
         return;
@@ -671,7 +812,8 @@ void FrmMenuGuncelleme::Cmdsil_Click()
                            Button::No) != Button::Yes)
         return;
 
-    const RemoveOutcome outcome = removeStoredPdf(m_db, m_dosyaId, shownPdfs());
+    const RemoveOutcome outcome =
+        whileBusy([&] { return removeStoredPdf(m_db, m_dosyaId, shownPdfs()); });
     switch (outcome.kind) {
     case RemoveOutcome::Kind::Changed:
         showChangedElsewhere();
@@ -687,6 +829,9 @@ void FrmMenuGuncelleme::Cmdsil_Click()
                                    u"   isimli dosyanın kaydı silindi ama dosya silinemedi; "
                                    u"dosya şu an kayıtsız duruyor !!!"_s;
         m_prompter.showFailure(failure);
+        // The record is gone though the file stayed.
+        if (!outcome.unrecordedFile.isEmpty())
+            emit archiveChanged();
         return;
     }
     case RemoveOutcome::Kind::Removed:
@@ -695,6 +840,7 @@ void FrmMenuGuncelleme::Cmdsil_Click()
     sayfa_doldur();
     m_prompter.message(u"Silme işlemi yapıldı.."_s, title, Icon::Information, Button::Ok,
                        Button::Ok);
+    emit archiveChanged();
 }
 
 void FrmMenuGuncelleme::openDocument(const QString &path)
@@ -730,21 +876,52 @@ void FrmMenuGuncelleme::Command4_Click()
 
 void FrmMenuGuncelleme::closeEvent(QCloseEvent *event)
 {
+    keepPlace();
     event->accept();
     emit closed();
 }
 
+namespace {
+
+// A drag the page itself started (text out of a field) is no file brought to it.
+bool fromThisPage(const QDropEvent *event, const QWidget *page)
+{
+    const auto *source = qobject_cast<const QWidget *>(event->source());
+    return source && (source == page || page->isAncestorOf(source));
+}
+
+} // namespace
+
+// Every drag from outside is taken, so that the drop can say why it is refused.
 void FrmMenuGuncelleme::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!localPdf(event->mimeData()).isEmpty())
+    if (!fromThisPage(event, this))
+        event->acceptProposedAction();
+}
+
+void FrmMenuGuncelleme::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!fromThisPage(event, this))
         event->acceptProposedAction();
 }
 
 void FrmMenuGuncelleme::dropEvent(QDropEvent *event)
 {
-    const QString path = localPdf(event->mimeData());
-    if (path.isEmpty())
+    if (fromThisPage(event, this))
         return;
-    choose(path);
-    event->acceptProposedAction();
+    const DroppedFile dropped = droppedFile(event->mimeData());
+    if (dropped.refusal.isEmpty()) {
+        choose(dropped.path);
+        event->acceptProposedAction();
+        return;
+    }
+    event->ignore();
+    // Shown once the drop is over: a box opened inside it would hold the file manager's drag
+    // until it is answered.
+    QMetaObject::invokeMethod(
+        this,
+        [this, text = dropped.refusal] {
+            m_prompter.message(text, u"Hata !!!"_s, Icon::Critical, Button::Ok, Button::Ok);
+        },
+        Qt::QueuedConnection);
 }

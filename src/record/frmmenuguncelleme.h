@@ -53,10 +53,16 @@ public:
 
 signals:
     void closed();
+    // A store or a removal changed the declaration's row: the main list may show it stale.
+    void archiveChanged();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    // A file dropped anywhere on the page, fields included, lands here: the fields take none.
     void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
 private:
@@ -65,6 +71,8 @@ private:
     void buildMailArea(QWidget *area);
     QLineEdit *field(const QString &name, bool readOnly, QWidget *parent);
     void choose(const QString &path);
+    void restorePlace();
+    void keepPlace();
     void showStoreOutcome(const StoreOutcome &outcome, const StoreRequest &request);
     QString selectedStoredPath() const;
     ShownPdfs shownPdfs() const;
@@ -88,6 +96,7 @@ private:
     QStringList m_shownPaths;     // the stored paths as the last fill read them
     FileIdentity m_shownLastFile; // and what identified the last one's file then
     QString m_lastChoice;         // the file dialog remembers the file chosen last on this page
+    bool m_placed = false;        // put where the last page was, at its first showing
 
     QMap<int, QLabel *> lblFieldLabel;
     QMap<QString, QLineEdit *> m_fields; // record fields by the result column they show

@@ -1,8 +1,11 @@
+#include "app/demodata.h"
 #include "app/frmanamenu.h"
 #include "customsfixture.h"
 #include "list/listpanel.h"
 #include "platform/clock.h"
 #include "platform/resultsetmodel.h"
+#include "platform/twips.h"
+#include "platform/usersettings.h"
 #include "record/frmmenuguncelleme.h"
 #include "scriptedprompter.h"
 #include "testinstall.h"
@@ -13,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -44,6 +48,8 @@ struct Started
         customs.addDeclaration(14, year - 1, 4, sqlDate(QDate(year - 1, 5, 5)), 1);
         install.writeConnection(customs.settings());
         install.writeArchiveLocation(install.archiveRoot());
+        // Each test starts as on a new workstation: nothing remembered from the one before.
+        userSettings()->clear();
         db.setObserver([this](const QString &sql, const QVariantList &) {
             if (sql.startsWith(u"SELECT DISTINCT"_s))
                 ++listQueries;
@@ -108,8 +114,9 @@ private slots:
         const auto *grid = app.child<QTableView>(u"fg1"_s);
         QCOMPARE(grid->model()->headerData(2, Qt::Horizontal).toString(),
                  u"Gönderen / İhracatçı"_s);
-        QCOMPARE(grid->columnWidth(0), qRound(500 * grid->logicalDpiX() / 1440.0));
-        QCOMPARE(grid->columnWidth(8), qRound(1550 * grid->logicalDpiX() / 1440.0));
+        // At least the design widths, scaled to this font (the grid's own tests check the fit).
+        QVERIFY(grid->columnWidth(0) >= twips(500));
+        QVERIFY(grid->columnWidth(8) >= twips(1550));
     }
 
     // The working years run from 1980 to next year, or to 2020 at least, and start on this
@@ -189,6 +196,9 @@ private slots:
         QCOMPARE(app.window->YuklemeIsareti(), u"*"_s);
         const int before = app.listQueries;
         app.child<QComboBox>(u"CmbSorguAraligi"_s)->setCurrentText(u"Son 60 gün"_s);
+        app.window->show();
+        QVERIFY(QTest::qWaitForWindowActive(app.window.get()));
+        QTest::keyClick(app.window.get(), Qt::Key_F5);
         QCOMPARE(app.listQueries, before);
     }
 
@@ -266,15 +276,119 @@ private slots:
         QVERIFY(!app.db.isOpen());
     }
 
-    void theWindowKeepsItsSize()
+    // The design size is the least; a larger window gives the list the room.
+    void theWindowGrowsButNeverBelowItsDesignSize()
     {
         Started app;
         QVERIFY(app.window->Form_Load());
         app.window->show();
-        const QSize size = app.window->size();
-        app.window->resize(size + QSize(200, 100));
-        QCOMPARE(app.window->size(), size);
+        const QSize design = app.window->size();
+        const auto *grid = app.child<QTableView>(u"fg1"_s);
+        const QSize gridBefore = grid->size();
+        app.window->resize(design + QSize(200, 100));
+        QCOMPARE(app.window->size(), design + QSize(200, 100));
+        QCOMPARE(grid->size(), gridBefore + QSize(200, 100));
+        app.window->resize(design - QSize(100, 100));
+        QCOMPARE(app.window->size(), design);
         QCOMPARE(app.window->windowTitle(), u"Dorax Gold + Arşiv Otomasyonu + email"_s);
+    }
+
+    // The side buttons show their whole captions, and the menus open with Alt and a letter.
+    void captionsAreWholeAndMenusHaveAccessLetters()
+    {
+        Started app;
+        app.window->show();
+        for (const QString &name : {u"CmdIslemler"_s, u"CmdDosyaArastır"_s, u"CmdAyarlar"_s,
+                                    u"CmdProgram"_s, u"CmdCikis"_s}) {
+            const auto *button = app.child<QToolButton>(name);
+            QVERIFY2(button->sizeHint().width() <= button->width(), qPrintable(name));
+        }
+        QSet<QChar> letters;
+        for (const QString &name : {u"MnuIslemler"_s, u"MnuDosyaArastir"_s, u"MnuAyarlar"_s,
+                                    u"MnuProgram"_s, u"MnuCikis"_s}) {
+            const QString caption = app.child<QAction>(name)->text();
+            const qsizetype amp = caption.indexOf(u'&');
+            QVERIFY2(amp >= 0 && amp + 1 < caption.size(), qPrintable(caption));
+            letters.insert(caption.at(amp + 1).toUpper());
+        }
+        QCOMPARE(letters.size(), 5);
+    }
+
+    // Enter on a row opens its record page as a double click does; Esc closes it again.
+    void theKeyboardOpensAndClosesTheRecordPage()
+    {
+        Started app;
+        QVERIFY(app.window->Form_Load());
+        app.window->show();
+        auto *grid = app.child<QTableView>(u"fg1"_s);
+        QVERIFY(QTest::qWaitForWindowActive(app.window.get()));
+        grid->setFocus();
+        grid->selectRow(0);
+        QTest::keyClick(grid, Qt::Key_Return);
+        FrmMenuGuncelleme *page = app.window->recordPage();
+        QVERIFY(page);
+        QCOMPARE(page->dosyaId(), u"11"_s);
+        QVERIFY(!app.window->isEnabled());
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page));
+        QTest::keyClick(page, Qt::Key_Escape);
+        QTRY_VERIFY(!app.window->recordPage());
+        QVERIFY(app.window->isEnabled());
+    }
+
+    // Closing the main window first asks its open record page to close.
+    void theMainWindowClosesItsPageFirst()
+    {
+        Started app;
+        QVERIFY(app.window->Form_Load());
+        app.window->show();
+        app.window->fg1_DblClick(0);
+        QPointer<FrmMenuGuncelleme> page = app.window->recordPage();
+        QVERIFY(page && page->isVisible());
+        QVERIFY(page->parentWidget() == app.window.get());
+        QVERIFY(app.window->close());
+        QTRY_VERIFY(!page);
+        QVERIFY(!app.window->isVisible());
+    }
+
+    // After a page that stored a PDF closes, the list refills once and keeps the selected row;
+    // F5 refills at any time, never during start-up.
+    void theListShowsWhatWasJustDone()
+    {
+        Started app;
+        QVERIFY(app.window->Form_Load());
+        app.window->show();
+        QTest::mouseClick(app.child<QCheckBox>(u"ChkArsiv"_s), Qt::LeftButton);
+        QCOMPARE(app.ids(), (QList<int>{12, 11}));
+        auto *grid = app.child<QTableView>(u"fg1"_s);
+        grid->selectRow(1);
+        const int before = app.listQueries;
+
+        app.window->fg1_DblClick(1);
+        FrmMenuGuncelleme *page = app.window->recordPage();
+        QVERIFY(page);
+        const QString scan = app.install.root() + u"/tarama.pdf"_s;
+        QVERIFY(writeSamplePdf(scan, {u"GÜMRÜK BEYANNAMESİ"_s}));
+        app.prompter.chooseNext(scan);
+        page->CmdDosyaSec_Click();
+        page->cmdkaydetTasi_Click();
+        QCOMPARE(app.customs.recordedPaths(11).size(), 1);
+        QCOMPARE(app.listQueries, before);
+        page->close();
+        QTRY_COMPARE(app.listQueries, before + 1);
+        QCOMPARE(grid->currentIndex().row(), 1);
+        QCOMPARE(app.model()->text(grid->currentIndex().row(), 0), u"11"_s);
+
+        // A page that changed nothing leaves the list alone.
+        app.window->fg1_DblClick(1);
+        app.window->recordPage()->close();
+        QTRY_VERIFY(!app.window->recordPage());
+        QCOMPARE(app.listQueries, before + 1);
+
+        app.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(app.window.get()));
+        QTest::keyClick(app.window.get(), Qt::Key_F5);
+        QCOMPARE(app.listQueries, before + 2);
     }
 
     void doubleClickHandsTheIdOver()

@@ -5,6 +5,7 @@
 #include "testinstall.h"
 
 #include <QDir>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -190,6 +191,30 @@ private slots:
         QCOMPARE(p.prompter.messages().last().title, u"76"_s);
         QCOMPARE(p.shown(), p.install.archiveRoot());
         QCOMPARE(p.stored(), (p.install.archiveRoot() + u"\r\n"_s).toLocal8Bit());
+    }
+
+    // The stored folder is shown in view, also when the folders before it fill the list and are
+    // read only after the panel is shown.
+    void theStoredFolderIsScrolledIntoView()
+    {
+        Panel p;
+        const QString parent = p.install.root() + u"/Paylaşım"_s;
+        for (int i = 0; i < 80; ++i)
+            QVERIFY(QDir().mkpath(parent + u"/a"_s + QString::number(i).rightJustified(2, u'0')));
+        const QString stored = parent + u"/zz Arşiv"_s;
+        QVERIFY(QDir().mkpath(stored));
+        p.install.writeArchiveLocation(stored);
+        p.panel.resize(600, 300);
+        p.panel.show();
+        p.panel.showLocation();
+        FolderList *list = p.dir();
+        const auto *model = qobject_cast<const QFileSystemModel *>(list->model());
+        // Folders are read in the background, slowly on a busy machine.
+        QTRY_VERIFY_WITH_TIMEOUT(model->rowCount(model->index(parent)) == 81, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            list->viewport()->rect().contains(list->visualRect(model->index(stored)).center()),
+            60000);
+        QCOMPARE(list->currentIndex(), model->index(stored));
     }
 
     void linesOfTheLocationFileAreJoined()

@@ -8,6 +8,7 @@
 #include "list/listpanel.h"
 #include "platform/database.h"
 #include "platform/resultsetmodel.h"
+#include "platform/usersettings.h"
 #include "scriptedprompter.h"
 #include "sqlservertexts.h"
 #include "tdsstandin.h"
@@ -107,6 +108,9 @@ struct SqlServerApp
     RecordingShell shell;
     Database db;
     std::unique_ptr<FrmAnamenu> window;
+
+    // Each run starts as on a fresh workstation: no filters remembered from an earlier one.
+    SqlServerApp() { userSettings()->clear(); }
 
     // Starts the stand-in, writes the four connection values and runs the start-up sequence.
     bool start(const QString &database = u"DoraxDB"_s, const QString &login = u"sa"_s,

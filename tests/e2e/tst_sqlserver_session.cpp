@@ -325,15 +325,14 @@ void TestSqlServerSession::gridShowsTypedRows()
     QCOMPARE(headers, (QStringList{u"ID"_s, u"Dosya No"_s, u"Gönderen / İhracatçı"_s, u"Alıcı"_s,
                                    u"B.Tür"_s, u"Rej.Kodu"_s, u"Evrak Tarih"_s, u"Tesc.Tarih"_s,
                                    u"Tescil No"_s, u"Tesc.Durumu"_s, u"Kap.Ad."_s}));
-    const QString march15 = QLocale().toString(QDate(2010, 3, 15), QLocale::ShortFormat);
+    const QString march15 = u"15.03.2010"_s;
     const QList<QStringList> expected{
         {u"11"_s, u"45"_s, u"Anadolu Tekstil Sanayi ve Ticaret A.Ş."_s,
          u"Öztürk Gıda İthalat Ltd. Şti."_s, u"IM"_s, u"4000"_s, march15, u""_s,
          u"10340100IM000123"_s, u"Tescil Edilmemiş"_s, u"12"_s},
         {u"12"_s, u"46"_s, u"Anadolu Tekstil Sanayi ve Ticaret A.Ş."_s,
-         u"Öztürk Gıda İthalat Ltd. Şti."_s, u"IM"_s, u"4000"_s, march15,
-         QLocale().toString(QDate(2010, 3, 18), QLocale::ShortFormat), u"10340100IM000123"_s,
-         u"Tescil Edildi"_s, u"12"_s},
+         u"Öztürk Gıda İthalat Ltd. Şti."_s, u"IM"_s, u"4000"_s, march15, u"18.03.2010"_s,
+         u"10340100IM000123"_s, u"Tescil Edildi"_s, u"12"_s},
         {u"13"_s, u"47"_s, u""_s, u"Öztürk Gıda İthalat Ltd. Şti."_s, u"IM"_s, u"4000"_s, u""_s,
          u""_s, u"10340100EX000777"_s, u""_s, u"1250"_s}};
     QCOMPARE(app.grid()->rowCount(), expected.size());

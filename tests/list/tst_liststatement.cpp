@@ -278,8 +278,8 @@ private slots:
             first.append(cellText(rows->value(0, column)));
         QCOMPARE(first,
                  (QStringList{u"1"_s, u"45"_s, u"Anadolu Tekstil A.Ş."_s, u"Bremen Handels GmbH"_s,
-                              u"IM"_s, u"4000"_s, QLocale().toString(date, QLocale::ShortFormat),
-                              u""_s, u"10340100IM000123"_s, u"Tescil Edildi"_s, u"12"_s}));
+                              u"IM"_s, u"4000"_s, date.toString(u"dd.MM.yyyy"_s), u""_s,
+                              u"10340100IM000123"_s, u"Tescil Edildi"_s, u"12"_s}));
         QCOMPARE(cellText(rows->value(1, 9)), QString());
     }
 };

@@ -1,4 +1,5 @@
 #include "platform/qtprompter.h"
+#include "platform/turkish.h"
 #include "scriptedprompter.h"
 
 #include <QAbstractButton>
@@ -6,6 +7,8 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -18,6 +21,26 @@ QString lines(int count)
         numbered.append(u"satır "_s + QString::number(i));
     return numbered.join(u"\r\n"_s);
 }
+
+// Hands the real box to `act` once it shows; `act` answers it.
+class WhenTheBoxShows
+{
+public:
+    explicit WhenTheBoxShows(std::function<void(QMessageBox *)> act) : m_act(std::move(act))
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                m_poll.stop();
+                m_act(box);
+            }
+        });
+        m_poll.start(10);
+    }
+
+private:
+    std::function<void(QMessageBox *)> m_act;
+    QTimer m_poll;
+};
 
 } // namespace
 
@@ -70,23 +93,37 @@ private slots:
     {
         QString seen;
         Qt::TextFormat format = Qt::AutoText;
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, this, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            poll.stop();
+        WhenTheBoxShows answer([&](QMessageBox *box) {
             seen = box->text();
             format = box->textFormat();
             box->button(QMessageBox::Ok)->click();
         });
-        poll.start(10);
 
         QtPrompter prompter;
         const QString text = u"<b>"_s + QString(10 * 1024 * 1024, u'a');
         QCOMPARE(prompter.message(text, u"75"_s, Icon::None, Button::Ok, Button::Ok), Button::Ok);
         QCOMPARE(seen, u"<b>"_s + QString(996, u'a') + u"…"_s);
         QCOMPARE(format, Qt::PlainText);
+    }
+
+    // With Qt's Turkish translations the box's buttons speak Turkish.
+    void theRealBoxSpeaksTurkish()
+    {
+        QVERIFY(useTurkish(*QCoreApplication::instance()));
+        QStringList captions;
+        WhenTheBoxShows answer([&](QMessageBox *box) {
+            for (auto button :
+                 {QMessageBox::Yes, QMessageBox::No, QMessageBox::Ok, QMessageBox::Cancel})
+                captions.append(box->button(button)->text().remove(u'&'));
+            box->button(QMessageBox::Cancel)->click();
+        });
+
+        QtPrompter prompter;
+        QCOMPARE(prompter.message(u"Emin misiniz?"_s, u"Soru"_s, Icon::Question,
+                                  Button::Yes | Button::No | Button::Ok | Button::Cancel),
+                 Button::Cancel);
+        QCOMPARE(captions, (QStringList{u"Evet"_s, u"Hayır"_s, u"Tamam"_s, u"İptal"_s}));
+        QCOMPARE(QLocale().toString(QDate(2026, 12, 13), QLocale::ShortFormat), u"13.12.2026"_s);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "platform/twips.h"
 #include "recordfixture.h"
 
 #include <QApplication>
@@ -43,6 +44,25 @@ SeenWindow whileShown(const std::function<void()> &action)
     action();
     QCoreApplication::processEvents(); // lets the timer go when no window came
     return seen;
+}
+
+// Runs `action`, hands the modal window it opens to `inspect`, and closes the window if it is
+// still open then. Returns whether a window came.
+bool onWindow(const std::function<void()> &action, const std::function<void(QDialog *)> &inspect)
+{
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto *window = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!window)
+            return;
+        shown = true;
+        inspect(window);
+        if (window->isVisible())
+            window->close();
+    });
+    action();
+    QCoreApplication::processEvents();
+    return shown;
 }
 
 const QFileDevice::Permissions kReadOnly =
@@ -127,6 +147,52 @@ private slots:
         const SeenWindow second = whileShown([&] { f.click(u"Command4"_s); });
         QCOMPARE(second.caption, u"tarama.pdf Properties"_s);
         QCOMPARE(second.ticks, (QList<bool>{false, false, false, false}));
+    }
+
+    void escapeClosesTheWindow()
+    {
+        RecordFixture f;
+        QVERIFY(f.ok());
+        const QString chosen = f.scan(u"tarama.pdf"_s);
+        openWithStored(f, chosen);
+        f.choose(chosen);
+        bool closedByEscape = false;
+        QVERIFY(onWindow([&] { f.click(u"Command2"_s); },
+                         [&](QDialog *window) {
+                             QWidget *focus = window->focusWidget();
+                             QTest::keyClick(focus ? focus : window, Qt::Key_Escape);
+                             closedByEscape = !window->isVisible();
+                         }));
+        QVERIFY(closedByEscape);
+    }
+
+    // The window opens at its design size and may grow for a long location, never shrink.
+    void windowGrowsFromItsDesignSize()
+    {
+        RecordFixture f;
+        QVERIFY(f.ok());
+        const QString chosen = f.scan(u"tarama.pdf"_s);
+        openWithStored(f, chosen);
+        f.choose(chosen);
+        const QSize design(twips(4830), twips(5460));
+        QSize opened, minimum, shrunk;
+        int locationWidth = 0, grownLocationWidth = 0;
+        QVERIFY(onWindow([&] { f.click(u"Command2"_s); },
+                         [&](QDialog *window) {
+                             opened = window->size();
+                             minimum = window->minimumSize();
+                             locationWidth = window->findChild<QLabel *>(u"lblLocation"_s)->width();
+                             window->resize(design + QSize(300, 100));
+                             grownLocationWidth =
+                                 window->findChild<QLabel *>(u"lblLocation"_s)->width();
+                             window->resize(design - QSize(100, 100));
+                             shrunk = window->size();
+                         }));
+        QCOMPARE(opened, design);
+        QCOMPARE(minimum, design);
+        QVERIFY2(grownLocationWidth > locationWidth,
+                 qPrintable(QString::number(grownLocationWidth)));
+        QCOMPARE(shrunk, design);
     }
 
     void nothingChosenDoesNothing()

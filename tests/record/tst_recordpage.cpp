@@ -4,14 +4,21 @@
 #include "platform/clock.h"
 #include "platform/resultsetmodel.h"
 #include "platform/sqldialect.h"
+#include "platform/twips.h"
 #include "recordfixture.h"
 #include "sqlservertexts.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -23,6 +30,125 @@ void addFile(RecordFixture &f, int id, int year, int number, const QVariant &dat
              const QVariantMap &extra = {})
 {
     f.customs.addDeclaration(id, year, number, date, 1, extra);
+}
+
+// A long name, as the parties and offices of the customs database can have.
+QString longName(const QString &start)
+{
+    return start + u" Uluslararası Nakliyat Dış Ticaret Sanayi ve Ticaret Anonim Şirketi "
+                   u"İstanbul Avrupa Yakası Şubesi"_s;
+}
+
+// Whether the wait cursor is up just now.
+bool busy()
+{
+    const QCursor *cursor = QApplication::overrideCursor();
+    return cursor && cursor->shape() == Qt::WaitCursor;
+}
+
+// Records, with each box, whether the wait cursor was up while it waited for the clerk.
+class CursorWatchingPrompter : public ScriptedPrompter
+{
+public:
+    QList<bool> busyAtBox;
+
+protected:
+    Button showMessage(const QString &text, const QString &title, Icon icon, Buttons buttons,
+                       Button defaultButton) override
+    {
+        busyAtBox.append(busy());
+        return ScriptedPrompter::showMessage(text, title, icon, buttons, defaultButton);
+    }
+};
+
+enum class Act
+{
+    Store,
+    StoreSourceKept,
+    StoreNothingChosen,
+    StoreRefused,
+    Remove,
+    RemoveAnsweredNo,
+    RemoveRefused,
+    RemoveLeavesFileUnrecorded,
+};
+
+// Does `what` on a page of a declaration with one PDF archived, as a clerk would; `atStatement`
+// is called before each statement the page runs meanwhile.
+void act(
+    RecordFixture &f, FrmMenuGuncelleme &page, ScriptedPrompter &prompter, Act what,
+    const std::function<void()> &atStatement = [] {})
+{
+    const auto click = [&page](const QString &name) {
+        page.findChild<QPushButton *>(name)->click();
+    };
+    const QString last = f.customs.recordedPaths(1).value(0);
+    // A file left without its record: it turns read-only as its slot is emptied, and the slot
+    // cannot be refilled.
+    f.db.setObserver([&](const QString &sql, const QVariantList &) {
+        atStatement();
+        if (what != Act::RemoveLeavesFileUnrecorded)
+            return;
+        if (sql.startsWith(u"update DOSYALAR set PdfPath  = ''"_s))
+            QVERIFY(QFile::setPermissions(last, QFileDevice::ReadOwner));
+        else if (sql.startsWith(u"update"_s))
+            f.failUpdates();
+    });
+    const auto done = qScopeGuard([&f] { f.db.setObserver({}); });
+    switch (what) {
+    case Act::Store:
+    case Act::StoreSourceKept:
+    case Act::StoreRefused: {
+        const QString source = f.scan(u"tarama.pdf"_s);
+        if (what == Act::StoreSourceKept)
+            QVERIFY(QFile::setPermissions(source, QFileDevice::ReadOwner));
+        if (what == Act::StoreRefused)
+            f.failUpdates();
+        prompter.chooseNext(source);
+        click(u"CmdDosyaSec"_s);
+        click(u"cmdkaydetTasi"_s);
+        return;
+    }
+    case Act::StoreNothingChosen:
+        click(u"cmdkaydetTasi"_s);
+        return;
+    case Act::Remove:
+    case Act::RemoveAnsweredNo:
+    case Act::RemoveRefused:
+    case Act::RemoveLeavesFileUnrecorded: {
+        auto *list = page.findChild<QListWidget *>(u"LstPath"_s);
+        list->setCurrentRow(list->count() - 1);
+        prompter.answerNext(what == Act::RemoveAnsweredNo ? Button::No : Button::Yes);
+        if (what == Act::RemoveRefused)
+            f.failUpdates();
+        click(u"Cmdsil"_s);
+        return;
+    }
+    }
+}
+
+// Declaration 2010/000045 of 15.03.2010 with one PDF archived in its month folder.
+void addArchivedDeclaration(RecordFixture &f)
+{
+    const QString month = f.monthFolder(u"2010"_s, u"03"_s);
+    QVERIFY(QDir().mkpath(month));
+    const QString archived = month + u"2010_000045.pdf"_s;
+    RecordFixture::write(archived, "%PDF-1.4 arşiv");
+    f.customs.addDeclaration(1, 2010, 45, sqlDate({2010, 3, 15}), 1, {{u"Pdfpath"_s, archived}});
+}
+
+void addActs()
+{
+    QTest::addColumn<Act>("what");
+    QTest::addColumn<bool>("changed"); // the declaration's row changed
+    QTest::newRow("stored") << Act::Store << true;
+    QTest::newRow("stored, source kept") << Act::StoreSourceKept << true;
+    QTest::newRow("nothing chosen") << Act::StoreNothingChosen << false;
+    QTest::newRow("store refused") << Act::StoreRefused << false;
+    QTest::newRow("removed") << Act::Remove << true;
+    QTest::newRow("removal answered no") << Act::RemoveAnsweredNo << false;
+    QTest::newRow("removal refused") << Act::RemoveRefused << false;
+    QTest::newRow("record removed, file stayed") << Act::RemoveLeavesFileUnrecorded << true;
 }
 
 } // namespace
@@ -248,6 +374,199 @@ private slots:
             page->close();
         QVERIFY(f.main().isEnabled());
         QTRY_VERIFY(!f.main().recordPage());
+    }
+
+    // Esc closes the page as "Kapat" does, wherever the focus is.
+    void escapeClosesThePage_data()
+    {
+        QTest::addColumn<QString>("focus"); // empty: the page itself
+        QTest::newRow("page") << QString();
+        QTest::newRow("name field") << u"txtALICI_ADI"_s;
+        QTest::newRow("mail subject") << u"TxtMailBaslik"_s;
+        QTest::newRow("mail address") << u"CmbMailTo"_s;
+        QTest::newRow("stored list") << u"LstPath"_s;
+    }
+    void escapeClosesThePage()
+    {
+        QFETCH(QString, focus);
+        RecordFixture f;
+        QVERIFY(f.ok());
+        addFile(f, 1, 2011, 45, sqlDate({2011, 3, 15}));
+        FrmMenuGuncelleme &page = f.open(1);
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QWidget *target = focus.isEmpty() ? &page : f.child<QWidget>(focus);
+        target->setFocus();
+        QSignalSpy closed(&page, &FrmMenuGuncelleme::closed);
+
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &page,
+                        Qt::Key_Escape);
+        QVERIFY(!page.isVisible());
+        QCOMPARE(closed.size(), 1);
+    }
+
+    // The mail subject is one line: Tab moves on and Shift+Tab back; neither is typed into it.
+    void tabLeavesTheMailSubject()
+    {
+        RecordFixture f;
+        QVERIFY(f.ok());
+        addFile(f, 1, 2011, 45, sqlDate({2011, 3, 15}));
+        FrmMenuGuncelleme &page = f.open(1);
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        auto *subject = f.child<QPlainTextEdit>(u"TxtMailBaslik"_s);
+        const QString text = subject->toPlainText();
+        subject->setFocus();
+        QCOMPARE(QApplication::focusWidget(), subject);
+
+        QTest::keyClick(subject, Qt::Key_Tab);
+        QWidget *next = QApplication::focusWidget();
+        QVERIFY(next && next != subject);
+        QCOMPARE(subject->toPlainText(), text);
+        QTest::keyClick(next, Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), subject);
+        QTest::keyClick(subject, Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(QApplication::focusWidget() != subject);
+        QCOMPARE(subject->toPlainText(), text);
+    }
+
+    // Long names and paths show their start, also in a field that had the focus when the page
+    // was filled again; the tooltip holds the whole text.
+    void longTextsShowTheirStart()
+    {
+        RecordFixture f;
+        QVERIFY(f.ok());
+        const QList<std::pair<QString, QString>> lookups = {
+            {u"txtGONDERICI_ADI"_s, longName(u"Anadolu Tekstil"_s)},
+            {u"txtALICI_ADI"_s, longName(u"Bremen Handels"_s)},
+            {u"txtBANKA_BILGILERI"_s, longName(u"Ziraat Bankası"_s)},
+            {u"txtCIKISULKEADI"_s, longName(u"Almanya"_s)},
+            {u"txtREJIMADI"_s, longName(u"Serbest dolaşıma giriş"_s)},
+            {u"txtGUMRUKADI"_s, longName(u"İstanbul Gümrük Müdürlüğü"_s)},
+        };
+        f.customs.insert(u"ADRES"_s, {{u"ADRESID"_s, 1}, {u"ADI"_s, lookups.at(0).second}});
+        f.customs.insert(u"ADRES"_s, {{u"ADRESID"_s, 3}, {u"ADI"_s, lookups.at(1).second}});
+        f.customs.insert(u"BANKALAR"_s, {{u"KODU"_s, u"0010"_s}, {u"ADI"_s, lookups.at(2).second}});
+        f.customs.insert(u"ULKELER"_s, {{u"KODU"_s, u"DE"_s}, {u"ADI"_s, lookups.at(3).second}});
+        f.customs.insert(u"REJIMKODLARI"_s,
+                         {{u"KODU"_s, u"4000"_s}, {u"ADI"_s, lookups.at(4).second}});
+        f.customs.insert(u"GUMRUKLER"_s,
+                         {{u"KODU"_s, u"340100"_s}, {u"ADI"_s, lookups.at(5).second}});
+        f.customs.addDeclaration(7, 2011, 45, sqlDate({2011, 3, 15}), 1,
+                                 {{u"GONDERICIADRESID"_s, 1},
+                                  {u"ALICIADRESID"_s, 3},
+                                  {u"BANKAKODU"_s, u"0010"_s},
+                                  {u"CIKISULKEKODU"_s, u"DE"_s},
+                                  {u"REJIMKODU"_s, u"4000"_s},
+                                  {u"GONDERILENGUMRUKKODU"_s, u"340100"_s}});
+        FrmMenuGuncelleme &page = f.open(7);
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        // The clerk is in a name field when the page is filled again (after a store).
+        f.child<QLineEdit>(u"txtALICI_ADI"_s)->setFocus();
+        page.sayfa_doldur();
+
+        for (const auto &[name, value] : lookups) {
+            const auto *edit = f.child<QLineEdit>(name);
+            QVERIFY2(edit->fontMetrics().horizontalAdvance(value) > edit->width(),
+                     qPrintable(name));
+            QCOMPARE(edit->text(), value);
+            QCOMPARE(edit->cursorPosition(), 0);
+            QCOMPARE(edit->toolTip(), value);
+        }
+
+        QString folder = f.inbox();
+        for (int depth = 1; depth <= 6; ++depth)
+            folder += u"/Gümrük Beyannameleri Taramaları "_s + QString::number(depth);
+        QVERIFY(QDir().mkpath(folder));
+        const QString chosen = folder + u"/tarama.pdf"_s;
+        RecordFixture::write(chosen, "%PDF-1.4");
+        f.choose(chosen);
+        for (const QString &name : {u"txtDokumanYer"_s, u"txtKaydedilecekDokumanYer"_s}) {
+            const auto *box = f.child<QPlainTextEdit>(name);
+            QCOMPARE(box->toolTip(), box->toPlainText());
+            QCOMPARE(box->verticalScrollBar()->value(), 0);
+        }
+        QVERIFY(f.child<QPlainTextEdit>(u"txtDokumanYer"_s)->verticalScrollBar()->maximum() > 0);
+    }
+
+    // The page opens at its design size and may grow, never shrink below it; the lists and
+    // boxes grow with it.
+    void pageGrowsFromItsDesignSize()
+    {
+        RecordFixture f;
+        QVERIFY(f.ok());
+        addFile(f, 1, 2011, 45, sqlDate({2011, 3, 15}));
+        FrmMenuGuncelleme &page = f.open(1);
+        const QSize design(twips(12700), twips(9200));
+        QCOMPARE(page.size(), design);
+        QCOMPARE(page.minimumSize(), design);
+        const QStringList growing = {u"LstPath"_s, u"LstGTIP"_s, u"LstKAPESYATANIMI"_s};
+        const QStringList widening = {u"txtDokumanYer"_s, u"txtKaydedilecekDokumanYer"_s,
+                                      u"txtALICI_ADI"_s};
+        QMap<QString, QSize> before;
+        for (const QString &name : growing + widening)
+            before.insert(name, f.child<QWidget>(name)->size());
+
+        page.resize(design + QSize(300, 200));
+        QTRY_COMPARE(page.size(), design + QSize(300, 200));
+        for (const QString &name : growing) {
+            const QSize now = f.child<QWidget>(name)->size();
+            QVERIFY2(now.width() > before.value(name).width() &&
+                         now.height() > before.value(name).height(),
+                     qPrintable(name));
+        }
+        for (const QString &name : widening)
+            QVERIFY2(f.child<QWidget>(name)->width() > before.value(name).width(),
+                     qPrintable(name));
+
+        page.resize(design - QSize(200, 100));
+        QCOMPARE(page.size(), design);
+    }
+
+    // While a store or a removal works the wait cursor is up; it is gone on every path, and
+    // before any box waits for an answer.
+    void waitCursorOnlyWhileTheArchiveWorks_data() { addActs(); }
+    void waitCursorOnlyWhileTheArchiveWorks()
+    {
+        QFETCH(Act, what);
+        RecordFixture f;
+        QVERIFY(f.ok());
+        addArchivedDeclaration(f);
+        // A page opened as the main window opens it: handed over, owned by the main window.
+        f.main().handOff().set(u"ID"_s, u"1"_s);
+        CursorWatchingPrompter prompter;
+        FrmMenuGuncelleme page(f.main().handOff(), f.db, prompter, f.shell, f.install.paths(),
+                               &f.main());
+        page.show();
+        page.Form_Load();
+        QVERIFY(prompter.shown().isEmpty());
+        QList<bool> busyAtStatement;
+
+        act(f, page, prompter, what, [&] { busyAtStatement.append(busy()); });
+        QVERIFY(!prompter.busyAtBox.isEmpty());
+        QCOMPARE(prompter.busyAtBox.count(true), 0);
+        QVERIFY(!QApplication::overrideCursor());
+        // The store's and the removal's statements ran under it.
+        QCOMPARE(busyAtStatement.contains(true), what != Act::StoreNothingChosen);
+    }
+
+    // The main window refills its list after a page that changed the declaration's row.
+    void archiveChangedAfterAStoreOrRemoval_data() { addActs(); }
+    void archiveChangedAfterAStoreOrRemoval()
+    {
+        QFETCH(Act, what);
+        QFETCH(bool, changed);
+        RecordFixture f;
+        QVERIFY(f.ok());
+        addArchivedDeclaration(f);
+        FrmMenuGuncelleme &page = f.open(1);
+        const QStringList before = f.customs.recordedPaths(1);
+        QSignalSpy spy(&page, &FrmMenuGuncelleme::archiveChanged);
+
+        act(f, page, f.prompter, what);
+        QCOMPARE(f.customs.recordedPaths(1) != before, changed);
+        QCOMPARE(spy.size(), changed ? 1 : 0);
     }
 
     void openHandsTheFileToTheDesktop_data()

@@ -5,9 +5,12 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QUrl>
+#include <QWindow>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -97,6 +100,50 @@ private:
     rlimit m_old{};
     void (*m_handler)(int) = nullptr;
 };
+
+// The texts of the page's line edits and text boxes, by name.
+QMap<QString, QString> fieldTexts(const QWidget &page)
+{
+    QMap<QString, QString> texts;
+    // A combo box's edit has no name of its own.
+    for (const auto *edit : page.findChildren<QLineEdit *>())
+        texts.insert(edit->objectName().isEmpty() ? edit->parent()->objectName()
+                                                  : edit->objectName(),
+                     edit->text());
+    for (const auto *box : page.findChildren<QPlainTextEdit *>())
+        texts.insert(box->objectName(), box->toPlainText());
+    return texts;
+}
+
+// What a file manager offers for dragged files: their addresses, and the same as text, which a
+// field would take.
+void offerFiles(QMimeData &data, const QList<QUrl> &urls)
+{
+    QStringList lines;
+    for (const QUrl &url : urls)
+        lines.append(url.toString());
+    data.setUrls(urls);
+    data.setText(lines.join(u'\n'));
+}
+
+// Drags `data` in from outside the program and drops it over the middle of `target`, as the
+// window system hands a drag from the file manager to the window. True when the drop was taken.
+bool dropOn(QWidget *target, QMimeData &data)
+{
+    QWidget *top = target->window();
+    QWindow *window = top->windowHandle();
+    const QPoint at = top->mapFromGlobal(target->mapToGlobal(target->rect().center()));
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    move.setAccepted(enter.isAccepted());
+    QCoreApplication::sendEvent(window, &move);
+    if (!move.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &drop);
+    return drop.isAccepted();
+}
 
 } // namespace
 
@@ -740,42 +787,112 @@ private slots:
         QVERIFY(QFile::exists(month(f) + u"2010_000045.pdf"_s));
     }
 
+    // A PDF dragged from the file manager is chosen wherever it lands on the page, a field
+    // included, and the field keeps its text.
     void droppedPdfIsChosen_data()
     {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("taken");
-        QTest::newRow("pdf") << u"tarama.PDF"_s << true;
-        QTest::newRow("not a pdf") << u"notlar.txt"_s << false;
+        QTest::addColumn<QString>("target"); // the control it is dropped on; empty: the page
+        QTest::newRow("page") << QString();
+        QTest::newRow("name field") << u"txtALICI_ADI"_s;
+        QTest::newRow("read-only field") << u"TxtReferansNoTable"_s;
+        QTest::newRow("path box") << u"txtKaydedilecekDokumanYer"_s;
+        QTest::newRow("chosen file box") << u"txtDokumanYer"_s;
+        QTest::newRow("stored list") << u"LstPath"_s;
+        QTest::newRow("mail subject") << u"TxtMailBaslik"_s;
+        QTest::newRow("mail address") << u"CmbMailTo"_s;
     }
     void droppedPdfIsChosen()
     {
-        QFETCH(QString, name);
-        QFETCH(bool, taken);
+        QFETCH(QString, target);
         RecordFixture f;
         QVERIFY(f.ok());
-        openDeclaration(f);
-        const QString path = f.scan(name);
+        f.customs.addLookups();
+        openDeclaration(f, {{u"ALICIADRESID"_s, 3}});
+        QCOMPARE(f.text(u"txtALICI_ADI"_s), u"Bremen Handels GmbH"_s);
+        const QString path = f.scan(u"tarama.PDF"_s);
         const QByteArray bytes = RecordFixture::bytes(path);
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(path)});
-        // As a drag from the file manager arrives: it enters the page, then drops.
-        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton,
-                              Qt::NoModifier);
-        QCoreApplication::sendEvent(&f.page(), &enter);
-        QCOMPARE(enter.isAccepted(), taken);
-        QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&f.page(), &drop);
+        const QMap<QString, QString> before = fieldTexts(f.page());
+        QWidget *over = target.isEmpty() ? &f.page() : f.child<QWidget>(target);
+        QVERIFY(over);
 
-        QCOMPARE(f.text(u"txtDokumanYer"_s), taken ? path : QString());
+        QMimeData data;
+        offerFiles(data, {QUrl::fromLocalFile(path)});
+        QVERIFY(dropOn(over, data));
+        QCoreApplication::processEvents();
+
+        QVERIFY(f.prompter.shown().isEmpty());
+        QCOMPARE(f.text(u"txtDokumanYer"_s), path);
+        // Only the choice itself changed: the chosen path and its hidden file name.
+        QMap<QString, QString> after = fieldTexts(f.page());
+        QCOMPARE(after.take(u"txtDokumanAdi"_s), u"tarama.PDF"_s);
+        after.insert(u"txtDokumanAdi"_s, QString());
+        after.insert(u"txtDokumanYer"_s, QString());
+        QCOMPARE(after, before);
         f.click(u"cmdkaydetTasi"_s);
-        if (!taken) {
-            QCOMPARE(f.prompter.texts(),
-                     QStringList{u" Seçilen Dosya Yeri ve Adı boş geçilemez !!"_s});
-            return;
-        }
         QCOMPARE(f.prompter.texts(), QStringList{kStored});
         QCOMPARE(RecordFixture::bytes(month(f) + u"2010_000045.pdf"_s), bytes);
         verifyNoLoss(f, path, bytes);
+    }
+
+    // What cannot be the chosen file is refused with a box saying why, and nothing is chosen: a
+    // file chosen before stays chosen.
+    void droppedOtherThanOnePdfIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("files"); // in the inbox; "/": the inbox folder itself
+        QTest::addColumn<QString>("other");     // a URL or text that is not a local file
+        QTest::addColumn<QString>("text");      // %1: the inbox
+        QTest::newRow("two pdfs")
+            << QStringList{u"a.pdf"_s, u"b.pdf"_s} << QString()
+            << u"2 dosya birden bırakıldı; bir seferde yalnızca bir PDF dosyası seçilebilir !!!"_s;
+        QTest::newRow("not a pdf") << QStringList{u"notlar.txt"_s} << QString()
+                                   << u"%1/notlar.txt   isimli dosya bir PDF dosyası değil; "
+                                      u"yalnızca .pdf uzantılı bir dosya seçilebilir !!!"_s;
+        QTest::newRow("pdf in its name only")
+            << QStringList{u"tarama.pdf.txt"_s} << QString()
+            << u"%1/tarama.pdf.txt   isimli dosya bir PDF dosyası değil; yalnızca .pdf uzantılı "
+               u"bir dosya seçilebilir !!!"_s;
+        QTest::newRow("folder")
+            << QStringList{u"/"_s} << QString()
+            << u"%1   isimli öğe bir klasör; klasörün içindeki PDF dosyasını bırakınız !!!"_s;
+        const QString notAFile = u"Bırakılan öğe bir dosya değil; yalnızca bir klasördeki PDF "
+                                 u"dosyası bırakılabilir !!!"_s;
+        QTest::newRow("web address")
+            << QStringList{} << u"https://ornek.com.tr/tarama.pdf"_s << notAFile;
+        QTest::newRow("text") << QStringList{} << u"2010/000045"_s << notAFile;
+    }
+    void droppedOtherThanOnePdfIsRefused()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, other);
+        QFETCH(QString, text);
+        RecordFixture f;
+        QVERIFY(f.ok());
+        openDeclaration(f);
+        const QString chosen = f.scan(u"önceki.pdf"_s);
+        f.choose(chosen);
+        f.prompter.clear();
+
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString &name : files)
+            urls.append(QUrl::fromLocalFile(name == u"/"_s ? f.inbox() : f.scan(name)));
+        if (other.startsWith(u"https:"_s))
+            urls.append(QUrl(other));
+        if (!urls.isEmpty())
+            offerFiles(data, urls);
+        else
+            data.setText(other);
+        const QString nameField = u"txtGONDERICI_ADI"_s;
+        const QString nameBefore = f.text(nameField);
+        QVERIFY(!dropOn(f.child<QWidget>(nameField), data));
+        // The box comes once the drop is over, not while the file manager waits on it.
+        QVERIFY(f.prompter.shown().isEmpty());
+
+        QTRY_COMPARE(f.prompter.messages().size(), 1);
+        verifyBox(f.prompter.messages().first(), QString(text).replace(u"%1"_s, f.inbox()),
+                  u"Hata !!!"_s, Icon::Critical);
+        QCOMPARE(f.text(u"txtDokumanYer"_s), chosen);
+        QCOMPARE(f.text(nameField), nameBefore);
     }
 };
 
