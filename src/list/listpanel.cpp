@@ -1,5 +1,6 @@
 #include "listpanel.h"
 
+#include "platform/busycursor.h"
 #include "platform/clock.h"
 #include "platform/database.h"
 #include "platform/prompter.h"
@@ -60,16 +61,6 @@ void choose(QComboBox *combo, const QString &text, const QString &fallback)
 {
     combo->setCurrentText(combo->findText(text) >= 0 ? text : fallback);
 }
-
-// A refill can take a while on a large year; the clerk sees that it runs.
-class BusyCursor
-{
-public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
 
 } // namespace
 
@@ -192,6 +183,7 @@ ListFilter ListPanel::filter() const
 
 Status ListPanel::Islemler_Tablo_Doldur()
 {
+    // A refill can take a while on a large year; the clerk sees that it runs.
     const BusyCursor busy;
     auto rows = m_db.query(listStatement(m_db.dialect(), filter()));
     if (!rows)

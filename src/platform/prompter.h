@@ -41,9 +41,10 @@ public:
     virtual QString input(const QString &prompt, const QString &title, const QString &defaultText,
                           bool secret = false) = 0;
     // Returns the chosen file's full path, or "" when the choice is cancelled. `filter` is in the
-    // Qt form "Description (*.ext)".
+    // Qt form "Description (*.ext)"; the dialog opens on `start`, the file chosen last or the
+    // folder to begin in.
     virtual QString openFile(const QString &title, const QString &filter,
-                             const QString &lastChoice) = 0;
+                             const QString &start) = 0;
     // Returns the chosen folder, or "" when cancelled.
     virtual QString chooseFolder(const QString &title, const QString &startFolder) = 0;
 

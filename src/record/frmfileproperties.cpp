@@ -1,5 +1,6 @@
 #include "frmfileproperties.h"
 
+#include "platform/busycursor.h"
 #include "platform/prompter.h"
 #include "platform/twips.h"
 #include "record/fileproperties.h"
@@ -138,9 +139,10 @@ void frmFileProperties::GetFileProperties(const QString &path, Prompter &prompte
         showFileNotFound(prompter);
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto properties = readFileProperties(path);
-    QApplication::restoreOverrideCursor();
+    const auto properties = [&path] {
+        const BusyCursor busy;
+        return readFileProperties(path);
+    }();
     if (!properties) {
         prompter.showFailure(properties.failure());
         return;

@@ -2,6 +2,7 @@
 
 #include "common/handoff.h"
 #include "db/statements.h"
+#include "platform/busycursor.h"
 #include "platform/database.h"
 #include "platform/prompter.h"
 #include "platform/shell.h"
@@ -162,13 +163,7 @@ void setFieldText(QLineEdit *edit, const QString &text)
 // for an answer under a busy cursor looks as if the program hung.
 template <typename Work> auto whileBusy(Work &&work)
 {
-    struct BusyCursor
-    {
-        BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-        ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-        BusyCursor(const BusyCursor &) = delete;
-        BusyCursor &operator=(const BusyCursor &) = delete;
-    } busy;
+    const BusyCursor busy;
     return work();
 }
 
