@@ -10,6 +10,9 @@
 #include "platform/resultsetmodel.h"
 #include "platform/twips.h"
 #include "record/frmmenuguncelleme.h"
+#include "search/frmdosyaarastir.h"
+#include "search/frmkodtablosu.h"
+#include "search/searchpanel.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -163,8 +166,7 @@ void FrmAnamenu::buildTabs(QWidget *central)
     TabAna->move(twips(1920), twips(120));
 
     m_listPanel = new ListPanel(m_db, m_prompter, m_yuklemeIsareti, central);
-    FrameDosyaArastir = new QFrame(central);
-    FrameDosyaArastir->setObjectName(u"FrameDosyaArastir"_s);
+    m_searchPanel = new SearchPanel(m_handOff, m_prompter, central);
     m_settingsPanel = new SettingsPanel(m_paths, m_prompter, central);
 
     FrameProgram = new QFrame(central);
@@ -187,7 +189,7 @@ void FrmAnamenu::buildTabs(QWidget *central)
     label6->setStyleSheet(u"QLabel#Label6 { color: red; background: white; border: 1px solid "
                           u"black; font-weight: bold; font-size: 13.5pt; }"_s);
 
-    for (QFrame *panel : {static_cast<QFrame *>(m_listPanel), FrameDosyaArastir,
+    for (QFrame *panel : {static_cast<QFrame *>(m_listPanel), static_cast<QFrame *>(m_searchPanel),
                           static_cast<QFrame *>(m_settingsPanel), FrameProgram})
         panel->hide();
     m_listPanel->show();
@@ -195,6 +197,8 @@ void FrmAnamenu::buildTabs(QWidget *central)
 
     connect(TabAna, &QTabBar::currentChanged, this, &FrmAnamenu::TabAna_Click);
     connect(m_listPanel, &ListPanel::rowDoubleClicked, this, &FrmAnamenu::fg1_DblClick);
+    connect(m_searchPanel, &SearchPanel::searchRequested, this, &FrmAnamenu::openSearchResults);
+    connect(m_searchPanel, &SearchPanel::pickerRequested, this, &FrmAnamenu::openPicker);
 }
 
 void FrmAnamenu::layoutBody()
@@ -214,7 +218,7 @@ void FrmAnamenu::layoutBody()
     const QRect panel =
         twipsRect(2040, 720, 11895, 7095).adjusted(0, 0, grown.width(), grown.height());
     for (QWidget *frame :
-         {static_cast<QWidget *>(m_listPanel), static_cast<QWidget *>(FrameDosyaArastir),
+         {static_cast<QWidget *>(m_listPanel), static_cast<QWidget *>(m_searchPanel),
           static_cast<QWidget *>(m_settingsPanel), static_cast<QWidget *>(FrameProgram)})
         frame->setGeometry(panel);
 }
@@ -243,9 +247,11 @@ bool FrmAnamenu::eventFilter(QObject *watched, QEvent *event)
 
 void FrmAnamenu::closeEvent(QCloseEvent *event)
 {
-    if (m_recordPage && m_recordPage->isVisible() && !m_recordPage->close()) {
-        event->ignore();
-        return;
+    for (const QPointer<FrmMenuGuncelleme> &page : std::as_const(m_recordPages)) {
+        if (page && page->isVisible() && !page->close()) {
+            event->ignore();
+            return;
+        }
     }
     event->accept();
 }
@@ -323,9 +329,10 @@ void FrmAnamenu::Cikis()
 void FrmAnamenu::frame_Visible_False()
 {
     for (QWidget *panel :
-         {static_cast<QWidget *>(m_listPanel), static_cast<QWidget *>(FrameDosyaArastir),
+         {static_cast<QWidget *>(m_listPanel), static_cast<QWidget *>(m_searchPanel),
           static_cast<QWidget *>(m_settingsPanel), static_cast<QWidget *>(FrameProgram)})
         panel->hide();
+    m_searchPanel->CmdTemizle_Click();
 }
 
 void FrmAnamenu::showPanel(QFrame *panel)
@@ -343,7 +350,8 @@ void FrmAnamenu::TabAna_Click()
         m_listPanel->archiveCheck()->setFocus();
         break;
     case 1:
-        showPanel(FrameDosyaArastir);
+        showPanel(m_searchPanel);
+        m_searchPanel->focusStart();
         break;
     case 2:
         showPanel(m_settingsPanel);
@@ -391,32 +399,77 @@ void FrmAnamenu::fg1_DblClick(int row)
                            applicationTitle(), Icon::None, Button::Ok, Button::Ok);
         return;
     }
-    openRecordPage();
+    openRecordPage(true);
 }
 
-void FrmAnamenu::openRecordPage()
+void FrmAnamenu::openRecordPage(bool holdsThisWindow)
 {
     // The page belongs to this window: it stays in front of it and closes with it.
     auto *page = new FrmMenuGuncelleme(m_handOff, m_db, m_prompter, m_shell, m_paths, this);
-    m_recordPage = page;
+    m_recordPages.removeAll(nullptr);
+    m_recordPages.append(page);
     page->setAttribute(Qt::WA_DeleteOnClose);
     // A page that stored or removed a PDF leaves the list showing what was just done.
     auto stale = std::make_shared<bool>(false);
     connect(page, &FrmMenuGuncelleme::archiveChanged, this, [stale] { *stale = true; });
-    connect(page, &FrmMenuGuncelleme::closed, this, [this, stale] {
-        setEnabled(true);
+    connect(page, &FrmMenuGuncelleme::closed, this, [this, stale, holdsThisWindow] {
+        if (holdsThisWindow)
+            setEnabled(true);
         if (*stale)
             m_listPanel->refresh();
     });
     page->show();
     page->Form_Load();
-    // Disabling this window disables its children too; the page, a window of its own, is
-    // enabled again.
+    if (holdsThisWindow)
+        holdWhileOpen(page);
+}
+
+void FrmAnamenu::holdWhileOpen(QWidget *window)
+{
+    // Disabling this window disables its children too; the window that holds it, and the record
+    // pages that were opened beside it, are enabled again.
     setEnabled(false);
-    page->setEnabled(true);
+    for (const QPointer<FrmMenuGuncelleme> &page : std::as_const(m_recordPages)) {
+        if (page)
+            page->setEnabled(true);
+    }
+    window->setEnabled(true);
+}
+
+void FrmAnamenu::openSearchResults()
+{
+    auto *results = new FrmDosyaArastir(m_handOff, m_db, m_prompter, m_searchPanel->scope(), this);
+    results->setAttribute(Qt::WA_DeleteOnClose);
+    connect(results, &GridWindow::closed, this, [this] { setEnabled(true); });
+    connect(results, &FrmDosyaArastir::recordChosen, this, [this] {
+        if (!isUsableArchiveLocation(ArsivYeri_oku(m_paths))) {
+            m_prompter.message(u"Ayarlar bölümünde belirtilen klasör adresi bulunamadı !!!! "_s,
+                               applicationTitle(), Icon::None, Button::Ok, Button::Ok);
+            return;
+        }
+        openRecordPage(false);
+    });
+    results->Form_Load();
+    results->show();
+    holdWhileOpen(results);
+}
+
+void FrmAnamenu::openPicker()
+{
+    auto *picker = new FrmKodTablosu(m_handOff, m_db, m_prompter, this);
+    picker->setAttribute(Qt::WA_DeleteOnClose);
+    connect(picker, &GridWindow::closed, this, [this] { setEnabled(true); });
+    connect(picker, &FrmKodTablosu::chosen, m_searchPanel, &SearchPanel::setPicked);
+    picker->show();
+    picker->Form_Load();
+    holdWhileOpen(picker);
 }
 
 FrmMenuGuncelleme *FrmAnamenu::recordPage() const
 {
-    return m_recordPage.data();
+    for (auto page = m_recordPages.crbegin(); page != m_recordPages.crend(); ++page) {
+        if (*page)
+            return page->data();
+    }
+    return nullptr;
 }

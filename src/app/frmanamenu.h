@@ -15,6 +15,7 @@ class QTabBar;
 class SettingsPanel;
 class Shell;
 class FrmMenuGuncelleme;
+class SearchPanel;
 
 // The main window, open for the whole run: the command strip, the menu, the tab strip over the
 // list, search, settings and about panels, and the hidden hand-off pair through which a window
@@ -53,7 +54,9 @@ public:
     HandOff &handOff() { return m_handOff; }
 
     ListPanel *listPanel() const { return m_listPanel; }
+    // The record page opened last, while it is open.
     FrmMenuGuncelleme *recordPage() const;
+    SearchPanel *searchPanel() const { return m_searchPanel; }
     const InstallPaths &paths() const { return m_paths; }
 
 signals:
@@ -71,7 +74,14 @@ private:
     void buildTabs(QWidget *central);
     void buildStatusBar();
     void showPanel(QFrame *panel);
-    void openRecordPage();
+    // Opens the record page of the declaration the hand-off pair names. A page opened from the
+    // main list holds this window until it closes; one opened from a search result leaves it
+    // usable, so that further pages can open beside it.
+    void openRecordPage(bool holdsThisWindow);
+    // Shows a search or the picker with this window disabled until it closes.
+    void holdWhileOpen(QWidget *window);
+    void openSearchResults();
+    void openPicker();
     // Places the body, the tab strip and the panels: at the design size as designed, and grown
     // by what the window has grown.
     void layoutBody();
@@ -90,10 +100,10 @@ private:
     QFrame *m_body = nullptr;
     QFrame *m_strip = nullptr;
     ListPanel *m_listPanel = nullptr;
-    QFrame *FrameDosyaArastir = nullptr;
+    SearchPanel *m_searchPanel = nullptr;
     SettingsPanel *m_settingsPanel = nullptr;
     QFrame *FrameProgram = nullptr;
     QLineEdit *m_txtEnSonDeger = nullptr;
     QLineEdit *m_txtEnSonMenu = nullptr;
-    QPointer<FrmMenuGuncelleme> m_recordPage;
+    QList<QPointer<FrmMenuGuncelleme>> m_recordPages;
 };

@@ -1,8 +1,10 @@
 #include "listpanel.h"
 
+#include "common/countline.h"
 #include "platform/busycursor.h"
 #include "platform/clock.h"
 #include "platform/database.h"
+#include "platform/datagrid.h"
 #include "platform/prompter.h"
 #include "platform/resultsetmodel.h"
 #include "platform/twips.h"
@@ -11,12 +13,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -97,36 +96,12 @@ ListPanel::ListPanel(const Database &db, Prompter &prompter, const QString &busy
     stripLayout->addWidget(CmbSiralama2);
     stripLayout->addStretch();
 
-    m_model = new ResultSetModel(this);
-    fg1 = new QTableView(this);
-    fg1->setObjectName(u"fg1"_s);
-    fg1->setModel(m_model);
-    fg1->verticalHeader()->hide();
-    fg1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    fg1->setSelectionMode(QAbstractItemView::SingleSelection);
-    fg1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    fg1->setWordWrap(false);
-    // Tab moves on to the next control instead of walking the cells.
-    fg1->setTabKeyNavigation(false);
-    // Rows of one height: the view then lays out 50,000 rows without asking each one.
-    fg1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    fg1->verticalHeader()->setDefaultSectionSize(fg1->fontMetrics().height() + 6);
-    fg1->horizontalHeader()->setHighlightSections(false);
+    fg1 = new DataGrid(u"fg1"_s, QList<int>(std::begin(kColumnWidths), std::end(kColumnWidths)),
+                       kColumnWidthsKey, this);
+    m_model = fg1->resultModel();
     fg1->horizontalHeader()->setSectionsClickable(true);
-    fg1->installEventFilter(this);
 
-    LblCount = new QLabel(this);
-    LblCount->setObjectName(u"LblCount"_s);
-    LblCount->setAlignment(Qt::AlignCenter);
-    LblCount->setFrameShape(QFrame::Box);
-    QFont countFont = LblCount->font();
-    countFont.setPointSize(18);
-    countFont.setBold(true);
-    countFont.setItalic(true);
-    LblCount->setFont(countFont);
-    QPalette countPalette = LblCount->palette();
-    countPalette.setColor(QPalette::WindowText, Qt::red);
-    LblCount->setPalette(countPalette);
+    LblCount = countLabel(this);
 
     ChkArsiv = new QCheckBox(u"Arşivlenmiş Dosyalarıda göster"_s, this);
     ChkArsiv->setObjectName(u"ChkArsiv"_s);
@@ -140,18 +115,12 @@ ListPanel::ListPanel(const Database &db, Prompter &prompter, const QString &busy
     layout->addWidget(fg1, 1);
     layout->addLayout(bottom);
 
-    for (const QVariant &width : userSettings()->value(kColumnWidthsKey).toList())
-        m_draggedWidths.append(std::max(0, width.toInt()));
-
     for (QComboBox *combo : {CmbCalismaYili, CmbSorguAraligi, CmbSiralama1, CmbSiralama2})
         connect(combo, &QComboBox::currentIndexChanged, this, &ListPanel::filterChanged);
     connect(ChkArsiv, &QCheckBox::clicked, this, &ListPanel::ChkArsiv_Click);
-    connect(fg1, &QTableView::doubleClicked, this,
-            [this](const QModelIndex &index) { emit rowDoubleClicked(index.row()); });
+    connect(fg1, &DataGrid::rowActivated, this, &ListPanel::rowDoubleClicked);
     connect(fg1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &ListPanel::fg1_HeaderClick);
-    connect(fg1->horizontalHeader(), &QHeaderView::sectionResized, this,
-            [this](int column, int, int newWidth) { columnResized(column, newWidth); });
 }
 
 void ListPanel::Combo_doldur()
@@ -175,6 +144,11 @@ void ListPanel::Combo_doldur()
     ChkArsiv->setChecked(settings->value(kShowArchivedKey, false).toBool());
 }
 
+QTableView *ListPanel::grid() const
+{
+    return fg1;
+}
+
 ListFilter ListPanel::filter() const
 {
     return {CmbCalismaYili->currentText(), CmbSorguAraligi->currentText(), ChkArsiv->isChecked(),
@@ -188,11 +162,8 @@ Status ListPanel::Islemler_Tablo_Doldur()
     auto rows = m_db.query(listStatement(m_db.dialect(), filter()));
     if (!rows)
         return rows.failure();
-    LblCount->setText(QString::number(rows->rowCount()) + u" Kayıt bulundu !!!"_s);
-    m_settingWidths = true;
+    LblCount->setText(countLine(rows->rowCount()));
     m_model->setResult(std::move(rows).value());
-    m_settingWidths = false;
-    applyColumnWidths();
     return {};
 }
 
@@ -217,36 +188,6 @@ void ListPanel::refresh()
             return;
         }
     }
-}
-
-void ListPanel::applyColumnWidths()
-{
-    // A design width is the room for the text; the view pads each cell on both sides and draws
-    // its grid line inside it, so that comes on top.
-    const int textMargin =
-        fg1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, fg1) + 1;
-    const int padding = 2 * textMargin + (fg1->showGrid() ? 1 : 0);
-    m_settingWidths = true;
-    for (int column = 0; column < m_model->columnCount(); ++column) {
-        if (const int dragged = m_draggedWidths.value(column); dragged > 0)
-            fg1->setColumnWidth(column, dragged);
-        else if (column < int(std::size(kColumnWidths)))
-            fg1->setColumnWidth(column, twips(kColumnWidths[column]) + padding);
-    }
-    m_settingWidths = false;
-}
-
-void ListPanel::columnResized(int column, int newWidth)
-{
-    if (m_settingWidths || newWidth <= 0)
-        return;
-    if (m_draggedWidths.size() <= column)
-        m_draggedWidths.resize(column + 1);
-    m_draggedWidths[column] = newWidth;
-    QVariantList widths;
-    for (int width : std::as_const(m_draggedWidths))
-        widths.append(width);
-    userSettings()->setValue(kColumnWidthsKey, widths);
 }
 
 void ListPanel::rememberFilters() const
@@ -294,16 +235,4 @@ void ListPanel::fg1_HeaderClick(int column)
         }
         return;
     }
-}
-
-bool ListPanel::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == fg1 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && fg1->currentIndex().isValid()) {
-            emit rowDoubleClicked(fg1->currentIndex().row());
-            return true;
-        }
-    }
-    return QFrame::eventFilter(watched, event);
 }

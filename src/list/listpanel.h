@@ -5,12 +5,13 @@
 
 #include <QFrame>
 
+class DataGrid;
 class Database;
+class QTableView;
 class Prompter;
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QTableView;
 class ResultSetModel;
 
 // The clerk's daily view: the declaration files of one working year, narrowed by the four
@@ -37,15 +38,12 @@ public:
 
     ListFilter filter() const;
     ResultSetModel *model() const { return m_model; }
-    QTableView *grid() const { return fg1; }
+    QTableView *grid() const;
     QCheckBox *archiveCheck() const { return ChkArsiv; }
 
 signals:
     // A double-click, or Enter, on a data row of the grid.
     void rowDoubleClicked(int row);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void filterChanged();
@@ -53,22 +51,17 @@ private:
     void fg1_HeaderClick(int column);
     void refillShowingFailure();
     void rememberFilters() const;
-    void applyColumnWidths();
-    void columnResized(int column, int newWidth);
 
     const Database &m_db;
     Prompter &m_prompter;
     const QString &m_busyMarker;
     ResultSetModel *m_model = nullptr;
-    // Widths the clerk has dragged, by column; 0 where the design width holds.
-    QList<int> m_draggedWidths;
-    bool m_settingWidths = false;
 
     QComboBox *CmbCalismaYili = nullptr;
     QComboBox *CmbSorguAraligi = nullptr;
     QComboBox *CmbSiralama1 = nullptr;
     QComboBox *CmbSiralama2 = nullptr;
-    QTableView *fg1 = nullptr;
+    DataGrid *fg1 = nullptr;
     QLabel *LblCount = nullptr;
     QCheckBox *ChkArsiv = nullptr;
 };

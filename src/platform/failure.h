@@ -16,6 +16,7 @@ struct Failure
 // One number per kind of failure outside the database; database failures keep the driver's
 // native number.
 namespace FailureCode {
+inline constexpr int TypeMismatch = 13; // a value that is not of the form its field takes
 inline constexpr int FileNotFound = 53;
 inline constexpr int FileAlreadyExists = 58;
 inline constexpr int PermissionDenied = 70;

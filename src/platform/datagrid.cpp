@@ -1,0 +1,120 @@
+#include "datagrid.h"
+
+#include "resultsetmodel.h"
+#include "twips.h"
+#include "usersettings.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QStyle>
+
+DataGrid::DataGrid(const QString &objectName, const QList<int> &designWidths,
+                   const QString &settingsKey, QWidget *parent)
+    : QTableView(parent), m_designWidths(designWidths), m_settingsKey(settingsKey)
+{
+    setObjectName(objectName);
+    m_model = new ResultSetModel(this);
+    setModel(m_model);
+    verticalHeader()->hide();
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    // Tab moves on to the next control instead of walking the cells.
+    setTabKeyNavigation(false);
+    // Rows of one height: the view then lays out 50,000 rows without asking each one.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setHighlightSections(false);
+
+    if (!m_settingsKey.isEmpty()) {
+        for (const QVariant &width : userSettings()->value(m_settingsKey).toList())
+            m_draggedWidths.append(std::max(0, width.toInt()));
+    }
+    // A new result resets the header's sections; the widths are set again.
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { m_settingWidths = true; });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_settingWidths = false;
+        applyColumnWidths();
+    });
+    connect(this, &QTableView::doubleClicked, this,
+            [this](const QModelIndex &index) { emit rowActivated(index.row()); });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int newWidth) { columnResized(column, newWidth); });
+}
+
+int DataGrid::currentRow() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+int DataGrid::columnWidthFor(int designTwips) const
+{
+    // A design width is the room for the text; the view pads each cell on both sides and draws
+    // its grid line inside it, so that comes on top.
+    const int textMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return twips(designTwips) + 2 * textMargin + (showGrid() ? 1 : 0);
+}
+
+int DataGrid::titleWidth(int column) const
+{
+    const QString title = m_model->headerData(column, Qt::Horizontal).toString();
+    return horizontalHeader()->fontMetrics().horizontalAdvance(title) +
+           2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader()) + 2;
+}
+
+void DataGrid::applyColumnWidths()
+{
+    m_settingWidths = true;
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        if (const int dragged = m_draggedWidths.value(column); dragged > 0)
+            setColumnWidth(column, dragged);
+        else if (column < m_designWidths.size())
+            setColumnWidth(column,
+                           std::max(columnWidthFor(m_designWidths.at(column)), titleWidth(column)));
+    }
+    m_settingWidths = false;
+}
+
+void DataGrid::columnResized(int column, int newWidth)
+{
+    if (m_settingWidths || newWidth <= 0 || m_settingsKey.isEmpty())
+        return;
+    if (m_draggedWidths.size() <= column)
+        m_draggedWidths.resize(column + 1);
+    m_draggedWidths[column] = newWidth;
+    QVariantList widths;
+    for (int width : std::as_const(m_draggedWidths))
+        widths.append(width);
+    userSettings()->setValue(m_settingsKey, widths);
+}
+
+void DataGrid::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        currentIndex().isValid()) {
+        emit rowActivated(currentIndex().row());
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+QLabel *countLabel(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QStringLiteral("LblCount"));
+    label->setAlignment(Qt::AlignCenter);
+    label->setFrameShape(QFrame::Box);
+    QFont font = label->font();
+    font.setPointSize(18);
+    font.setBold(true);
+    font.setItalic(true);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::red);
+    label->setPalette(palette);
+    return label;
+}
