@@ -1,3 +1,4 @@
+#include "app/commandline.h"
 #include "app/demodata.h"
 #include "app/frmanamenu.h"
 #include "platform/database.h"
@@ -7,15 +8,41 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QGuiApplication>
 #include <QStandardPaths>
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A terminal command: no window, no display. Building a demo writes sample PDFs, which needs
+// Qt's GUI classes; they run on the offscreen platform then.
+int runCommandLine(int argc, char *argv[])
+{
+    std::unique_ptr<QCoreApplication> app;
+    if (commandNeedsDemo(argc, argv)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication::setApplicationName(u"TovarmeskArsiv"_s);
+    QCoreApplication::setApplicationVersion(u"3.7"_s);
+    return runCommand(QCoreApplication::arguments(), stdout, stderr);
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    if (isCommand(argc, argv))
+        return runCommandLine(argc, argv);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"TovarmeskArsiv"_s);
     QApplication::setApplicationVersion(u"3.7"_s);

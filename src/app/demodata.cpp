@@ -475,7 +475,52 @@ QStringList documentLines(const Declaration &d, int slot)
     }
 }
 
-Status insertLookups(const Database &db, Rng &rng)
+// The office's address book holds far more parties than its recent declarations name: one for
+// about every twenty declarations of a large demo, from the names below, in an order of the seed.
+QList<QVariantList> moreParties(int wanted, int firstId, Rng &rng)
+{
+    static const char16_t *const kNames[] = {
+        u"Akdeniz",  u"Altın",  u"Aras",   u"Aydın",  u"Bafra",      u"Başak",   u"Bereket",
+        u"Boğaziçi", u"Çağ",    u"Çınar",  u"Deniz",  u"Doğu",       u"Elif",    u"Erciyes",
+        u"Ertuğrul", u"Fırat",  u"Gediz",  u"Gök",    u"Güneş",      u"Hisar",   u"Işık",
+        u"İpek",     u"Kara",   u"Kartal", u"Kaya",   u"Kızılırmak", u"Köroğlu", u"Lale",
+        u"Meriç",    u"Mavi",   u"Nil",    u"Orkide", u"Özgür",      u"Pamuk",   u"Polat",
+        u"Selçuk",   u"Sultan", u"Şahin",  u"Toros",  u"Tuna",       u"Uludağ",  u"Vadi",
+        u"Yıldız",   u"Yeşil",  u"Zümrüt", u"Ilgaz",  u"Istranca",   u"Umut",    u"Ufuk",
+        u"Öncü"};
+    static const char16_t *const kTrades[] = {
+        u"Tekstil", u"Gıda",       u"Otomotiv", u"Makine",   u"Kimya",
+        u"Mobilya", u"Elektronik", u"Plastik",  u"Ambalaj",  u"Tarım Ürünleri",
+        u"Metal",   u"Cam",        u"Kağıt",    u"Lojistik", u"Yapı Malzemeleri"};
+    static const char16_t *const kForms[] = {u"San. ve Tic. A.Ş.", u"Ltd. Şti.", u"Dış Tic. A.Ş.",
+                                             u"İth. İhr. Ltd. Şti."};
+    static const char16_t *const kCities[] = {u"İstanbul", u"İzmir", u"Bursa",     u"Ankara",
+                                              u"Kocaeli",  u"Konya", u"Gaziantep", u"Mersin"};
+    const int combinations = int(std::size(kNames) * std::size(kTrades) * std::size(kForms));
+    wanted = std::min(wanted, combinations);
+    if (wanted <= 0)
+        return {};
+    // A stride prime to the number of combinations walks all of them once, from a seeded start.
+    const int stride = 2221;
+    int at = rng.between(0, combinations - 1);
+    QList<QVariantList> rows;
+    for (int i = 0; i < wanted; ++i, at = (at + stride) % combinations) {
+        const int name = at % int(std::size(kNames));
+        const int trade = (at / int(std::size(kNames))) % int(std::size(kTrades));
+        const int form = at / int(std::size(kNames) * std::size(kTrades));
+        const QString city = text(kCities[rng.between(0, int(std::size(kCities)) - 1)]);
+        const QString taxNo = QString::number(rng.between(1, 9)) +
+                              QString::number(rng.between(0, 999999999)).rightJustified(9, u'0');
+        rows.append({firstId + i,
+                     text(kNames[name]) + u' ' + text(kTrades[trade]) + u' ' + text(kForms[form]),
+                     u"Organize Sanayi Bölgesi "_s + QString::number(rng.between(1, 40)) +
+                         u". Cad. No: "_s + QString::number(rng.between(1, 200)),
+                     city, u"TR"_s, taxNo});
+    }
+    return rows;
+}
+
+Status insertLookups(const Database &db, const DemoOptions &options, Rng &rng)
 {
     QList<QVariantList> parties;
     int id = 0;
@@ -492,6 +537,9 @@ Status insertLookups(const Database &db, Rng &rng)
             taxNo = country + QString::number(rng.between(100000000, 999999999));
         parties.append({++id, text(p.name), text(p.address), text(p.city), country, taxNo});
     }
+    // Few enough that no id reaches the codes kept for missing parties.
+    parties.append(
+        moreParties(std::min(options.declarations / 20 - id, kMissingParty - 1 - id), id + 1, rng));
     Status done = db.executeMany(u"INSERT INTO dbo.ADRES (ADRESID, ADI, ADRES, SEHIR, ULKEKODU, "
                                  u"VERGINO) VALUES (?, ?, ?, ?, ?, ?)"_s,
                                  parties);
@@ -727,7 +775,7 @@ Status fillDemo(const Database &db, const DemoOptions &options, const QString &w
     Generator generator(options, today);
     Rng &rng = generator.rng();
 
-    const Status lookups = insertLookups(db, rng);
+    const Status lookups = insertLookups(db, options, rng);
     if (!lookups)
         return lookups;
 

@@ -1,4 +1,5 @@
 #include "frmanamenu.h"
+#include "platform/pictures.h"
 
 #include "app/settingspanel.h"
 #include "app/startup.h"
@@ -43,7 +44,7 @@ QToolButton *commandButton(QWidget *parent, const QString &name, const QString &
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
     button->setText(caption);
-    button->setIcon(parent->style()->standardIcon(picture));
+    button->setIcon(standardPicture(picture));
     button->setIconSize(QSize(32, 32));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setGeometry(twipsRect(left, top, 1095, 960));
@@ -87,7 +88,7 @@ FrmAnamenu::FrmAnamenu(Database &db, Prompter &prompter, Shell &shell, const Ins
 {
     setObjectName(u"FrmAnamenu"_s);
     setWindowTitle(u"Dorax Gold + Arşiv Otomasyonu + email"_s);
-    setWindowIcon(style()->standardIcon(QStyle::SP_DirIcon));
+    setWindowIcon(standardPicture(QStyle::SP_DirIcon));
     setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowMinimizeButtonHint |
                     Qt::WindowCloseButtonHint) &
                    ~Qt::WindowMaximizeButtonHint);
@@ -162,7 +163,7 @@ void FrmAnamenu::buildTabs(QWidget *central)
     TabAna->setExpanding(false);
     TabAna->setIconSize(QSize(20, 20));
     for (const Command &command : kCommands)
-        TabAna->addTab(style()->standardIcon(command.picture), text(command.caption));
+        TabAna->addTab(standardPicture(command.picture), text(command.caption));
     TabAna->move(twips(1920), twips(120));
 
     m_listPanel = new ListPanel(m_db, m_prompter, m_yuklemeIsareti, central);

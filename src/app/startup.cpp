@@ -87,11 +87,21 @@ Result<StartupSettings> Baslangic_ayarlari(const InstallPaths &paths, Prompter &
             return done.failure();
     }
 
+    const auto connection = storedConnectionSettings(paths);
+    if (!connection)
+        return connection.failure();
+    return StartupSettings{false, *connection};
+}
+
+Result<ConnectionSettings> storedConnectionSettings(const InstallPaths &paths)
+{
+    if (!QFileInfo::exists(paths.connectionFile()))
+        return fileNotFound(paths.connectionFile());
     const auto lines = readSettingsLines(paths.connectionFile());
     if (!lines)
         return lines.failure();
     const ConnectionSettings connection = connectionSettingsFrom(*lines);
     if (Status usable = checkConnectionValues(connection, paths.connectionFile()); !usable)
         return usable.failure();
-    return StartupSettings{false, connection};
+    return connection;
 }

@@ -14,3 +14,7 @@ struct StartupSettings
 // settings yet, and the four connection values read back from their file. An empty server or
 // database value is a failure that names the file and the line.
 Result<StartupSettings> Baslangic_ayarlari(const InstallPaths &paths, Prompter &prompter);
+
+// The four connection values of an installed workstation, read from their file, without any
+// dialogue: a missing file, or an empty server or database line, is a failure.
+Result<ConnectionSettings> storedConnectionSettings(const InstallPaths &paths);

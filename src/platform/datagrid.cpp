@@ -7,7 +7,50 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QStyle>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// Cells are plain text on one line: drawn directly, with an ellipsis only where a text does not
+// fit, rather than through the style's general item layout, which costs more than the query
+// when a small result is shown.
+class TextCellDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        const bool selected = option.state & QStyle::State_Selected;
+        const QPalette::ColorGroup group =
+            !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+            : (option.state & QStyle::State_Active) ? QPalette::Active
+                                                    : QPalette::Inactive;
+        if (selected)
+            painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (text.isEmpty())
+            return;
+        const int margin = option.widget
+                               ? option.widget->style()->pixelMetric(QStyle::PM_FocusFrameHMargin,
+                                                                     nullptr, option.widget) +
+                                     1
+                               : 3;
+        const QRect room = option.rect.adjusted(margin, 0, -margin, 0);
+        const QFontMetrics &metrics = option.fontMetrics;
+        painter->setPen(
+            option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        const QString shown = metrics.horizontalAdvance(text) <= room.width()
+                                  ? text
+                                  : metrics.elidedText(text, Qt::ElideRight, room.width());
+        painter->drawText(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    }
+};
+
+} // namespace
 
 DataGrid::DataGrid(const QString &objectName, const QList<int> &designWidths,
                    const QString &settingsKey, QWidget *parent)
@@ -21,6 +64,7 @@ DataGrid::DataGrid(const QString &objectName, const QList<int> &designWidths,
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
+    setItemDelegate(new TextCellDelegate(this));
     // Tab moves on to the next control instead of walking the cells.
     setTabKeyNavigation(false);
     // Rows of one height: the view then lays out 50,000 rows without asking each one.

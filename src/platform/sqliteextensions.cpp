@@ -32,6 +32,89 @@ void deleteCollator(void *collator)
     delete static_cast<QCollator *>(collator);
 }
 
+// Letters as Turkish_CI_AS compares them in LIKE, without regard to case. The four i's are one
+// letter here: a pattern typed in either alphabet's capitals finds the name ("ist" and "IST"
+// both find "İstanbul" and "ISPARTA"), and no name the server's LIKE finds is missed.
+char16_t folded(QChar c)
+{
+    const char16_t code = c.unicode();
+    if (code < 0x80)
+        return code >= u'A' && code <= u'Z' ? char16_t(code + 32) : code;
+    switch (code) {
+    case u'I':
+    case u'i':
+    case u'\u0130': // İ
+    case u'\u0131': // ı
+        return u'i';
+    default:
+        return c.toCaseFolded().unicode();
+    }
+}
+
+// SQL's LIKE: "%" any text, "_" any one character, `escape` (0 for none) makes the next
+// character stand for itself.
+bool likeMatches(QStringView pattern, QStringView text, char16_t escape)
+{
+    qsizetype p = 0;
+    qsizetype t = 0;
+    qsizetype afterPercent = -1; // where the pattern goes on after the last "%"
+    qsizetype resumeText = 0;
+    while (t < text.size()) {
+        if (p < pattern.size()) {
+            const char16_t c = pattern[p].unicode();
+            if (escape && c == escape && p + 1 < pattern.size()) {
+                if (folded(pattern[p + 1]) == folded(text[t])) {
+                    p += 2;
+                    ++t;
+                    continue;
+                }
+            } else if (c == u'%') {
+                afterPercent = ++p;
+                resumeText = t;
+                continue;
+            } else if (c == u'_' || folded(pattern[p]) == folded(text[t])) {
+                ++p;
+                ++t;
+                continue;
+            }
+        }
+        if (afterPercent < 0)
+            return false;
+        p = afterPercent;
+        t = ++resumeText;
+    }
+    while (p < pattern.size() && pattern[p] == u'%')
+        ++p;
+    return p == pattern.size();
+}
+
+QStringView textOf(sqlite3_value *value)
+{
+    const auto *text = static_cast<const char16_t *>(sqlite3_value_text16(value));
+    return text ? QStringView(text, sqlite3_value_bytes16(value) / 2) : QStringView();
+}
+
+// like(pattern, text[, escape]), what SQLite calls for "text LIKE pattern [ESCAPE escape]".
+void like(sqlite3_context *context, int count, sqlite3_value **values)
+{
+    for (int i = 0; i < count; ++i) {
+        if (sqlite3_value_type(values[i]) == SQLITE_NULL) {
+            sqlite3_result_null(context);
+            return;
+        }
+    }
+    char16_t escape = 0;
+    if (count == 3) {
+        const QStringView escapeText = textOf(values[2]);
+        if (escapeText.size() != 1) {
+            sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = escapeText.front().unicode();
+    }
+    sqlite3_result_int(context, likeMatches(textOf(values[0]), textOf(values[1]), escape) ? 1 : 0);
+}
+
 Failure extensionFailure(sqlite3 *connection)
 {
     return {QString::fromUtf8(sqlite3_errmsg(connection)), sqlite3_extended_errcode(connection)};
@@ -50,6 +133,13 @@ Status addSqliteExtensions(sqlite3 *connection)
                                    SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
                                    today, nullptr, nullptr, nullptr) != SQLITE_OK)
         return extensionFailure(connection);
+
+    for (int arguments : {2, 3}) {
+        if (sqlite3_create_function_v2(connection, "like", arguments,
+                                       SQLITE_UTF16 | SQLITE_DETERMINISTIC, nullptr, like, nullptr,
+                                       nullptr, nullptr) != SQLITE_OK)
+            return extensionFailure(connection);
+    }
 
     auto collator = std::make_unique<QCollator>(QLocale(QLocale::Turkish, QLocale::Turkey));
     collator->setCaseSensitivity(Qt::CaseInsensitive);

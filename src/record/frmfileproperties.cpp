@@ -1,4 +1,5 @@
 #include "frmfileproperties.h"
+#include "platform/pictures.h"
 
 #include "platform/busycursor.h"
 #include "platform/prompter.h"
@@ -53,7 +54,7 @@ frmFileProperties::frmFileProperties(QWidget *parent) : QDialog(parent)
 
     auto *grid = new QGridLayout(page);
     auto *icon = new QLabel(page);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_FileIcon).pixmap(32, 32));
+    icon->setPixmap(standardPicture(QStyle::SP_FileIcon).pixmap(32, 32));
     lblName = valueLabel(u"lblName"_s, page);
     lblType = valueLabel(u"lblType"_s, page);
     lblLocation = valueLabel(u"lblLocation"_s, page);

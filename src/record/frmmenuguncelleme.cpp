@@ -1,4 +1,5 @@
 #include "frmmenuguncelleme.h"
+#include "platform/pictures.h"
 
 #include "common/handoff.h"
 #include "db/statements.h"
@@ -111,7 +112,7 @@ QListWidget *list(const QString &name, QWidget *parent)
 QPushButton *button(const QString &name, const QString &caption, QStyle::StandardPixmap icon,
                     QWidget *parent)
 {
-    auto *widget = new QPushButton(parent->style()->standardIcon(icon), caption, parent);
+    auto *widget = new QPushButton(standardPicture(icon), caption, parent);
     widget->setObjectName(name);
     return widget;
 }

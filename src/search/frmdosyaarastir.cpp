@@ -1,4 +1,5 @@
 #include "frmdosyaarastir.h"
+#include "platform/pictures.h"
 
 #include "common/handoff.h"
 #include "platform/busycursor.h"
@@ -29,8 +30,8 @@ FrmDosyaArastir::FrmDosyaArastir(HandOff &handOff, const Database &db, Prompter 
                  prompter, parent),
       m_handOff(handOff), m_db(db), m_scope(scope)
 {
-    CmdPdfTopluCikart = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton),
-                                        u"Toplu Pdf Çıkart"_s, this);
+    CmdPdfTopluCikart =
+        new QPushButton(standardPicture(QStyle::SP_DialogSaveButton), u"Toplu Pdf Çıkart"_s, this);
     CmdPdfTopluCikart->setObjectName(u"CmdPdfTopluCikart"_s);
     CmdPdfTopluCikart->setIconSize(QSize(24, 24));
     m_buttons->addWidget(CmdPdfTopluCikart);

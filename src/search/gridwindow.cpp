@@ -1,4 +1,5 @@
 #include "gridwindow.h"
+#include "platform/pictures.h"
 
 #include "common/countline.h"
 #include "platform/busycursor.h"
@@ -24,7 +25,7 @@ GridWindow::GridWindow(const QString &objectName, const QString &caption, const 
 {
     setObjectName(objectName);
     setWindowTitle(caption);
-    setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    setWindowIcon(standardPicture(QStyle::SP_FileDialogContentsView));
     setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                     Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint) &
                    ~Qt::WindowMaximizeButtonHint);
@@ -37,6 +38,11 @@ GridWindow::GridWindow(const QString &objectName, const QString &caption, const 
     QFont bold = TxtSecimKriteri->font();
     bold.setBold(true);
     TxtSecimKriteri->setFont(bold);
+    // Disabled, as only the window writes it, yet to be read at a glance.
+    QPalette readable = TxtSecimKriteri->palette();
+    readable.setColor(QPalette::Disabled, QPalette::Text,
+                      readable.color(QPalette::Active, QPalette::Text));
+    TxtSecimKriteri->setPalette(readable);
     auto *criterion = new QHBoxLayout;
     criterion->addWidget(Label1);
     criterion->addWidget(TxtSecimKriteri, 1);
@@ -53,7 +59,7 @@ GridWindow::GridWindow(const QString &objectName, const QString &caption, const 
 
     const auto pictureButton = [this](const QString &name, const QString &text,
                                       QStyle::StandardPixmap picture) {
-        auto *button = new QPushButton(style()->standardIcon(picture), text, this);
+        auto *button = new QPushButton(standardPicture(picture), text, this);
         button->setObjectName(name);
         button->setIconSize(QSize(24, 24));
         return button;

@@ -1,4 +1,5 @@
 #include "searchpanel.h"
+#include "platform/pictures.h"
 
 #include "common/handoff.h"
 #include "common/settingsfiles.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -111,13 +113,22 @@ SearchPanel::SearchPanel(HandOff &handOff, Prompter &prompter, QWidget *parent)
     : QFrame(parent), m_handOff(handOff), m_prompter(prompter)
 {
     setObjectName(u"FrameDosyaArastir"_s);
+    // On a screen smaller than the design, the criteria scroll rather than overlap.
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto *content = new QWidget(scroll);
+    scroll->setWidget(content);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
 
     auto *criteria = new QGridLayout;
     criteria->setHorizontalSpacing(6);
     int line = 0;
     // A row: its caption, then its controls left to right.
     const auto addRow = [&](const QString &caption, const QList<QWidget *> &controls) {
-        auto *label = new QLabel(caption, this);
+        auto *label = new QLabel(caption, content);
         criteria->addWidget(label, line, 0);
         auto *row = new QHBoxLayout;
         row->setSpacing(4);
@@ -128,34 +139,37 @@ SearchPanel::SearchPanel(HandOff &handOff, Prompter &prompter, QWidget *parent)
         ++line;
     };
 
-    QLineEdit *year = box(u"TxtDosyaNo"_s, 600);
+    QLineEdit *year = box(content, u"TxtDosyaNo"_s, 600);
     year->setMaxLength(4);
-    QLineEdit *number = box(u"TxtDosyaNo2"_s, 900);
+    QLineEdit *number = box(content, u"TxtDosyaNo2"_s, 900);
     number->setMaxLength(6);
-    addRow(u"Dosya No:"_s, {year, new QLabel(u"/"_s, this), number, searchButton(u"DOSYANO"_s)});
+    addRow(u"Dosya No:"_s,
+           {year, new QLabel(u"/"_s, content), number, searchButton(content, u"DOSYANO"_s)});
 
     addRow(u"Referans No :"_s,
-           {box(u"TxtREFERANSNUMARASI"_s, 2400), searchButton(u"REFERANSNUMARASI"_s),
-            new QLabel(u"Tescil No :"_s, this), box(u"TxtTESCILNO"_s, 2400),
-            searchButton(u"TESCILNO"_s)});
+           {box(content, u"TxtREFERANSNUMARASI"_s, 2400),
+            searchButton(content, u"REFERANSNUMARASI"_s), new QLabel(u"Tescil No :"_s, content),
+            box(content, u"TxtTESCILNO"_s, 2400), searchButton(content, u"TESCILNO"_s)});
 
     for (const CodeRow &row : kCodeRows) {
-        QLineEdit *name = box(text(row.nameBox), 4800);
+        QLineEdit *name = box(content, text(row.nameBox), 4800);
         name->setEnabled(false);
-        addRow(text(row.caption), {pickerButton(text(row.kind)), box(text(row.codeBox), 1100), name,
-                                   searchButton(text(row.kind))});
+        addRow(text(row.caption),
+               {pickerButton(content, text(row.kind)), box(content, text(row.codeBox), 1100), name,
+                searchButton(content, text(row.kind))});
     }
 
     for (const QString &prefix : {u"BEYANNAME_TARIHI"_s, u"TESCIL_TARIHI"_s}) {
-        QLineEdit *day = box(u"txt"_s + prefix + u"_GUN"_s, 400);
-        QLineEdit *month = box(u"txt"_s + prefix + u"_AY"_s, 400);
-        QLineEdit *yearBox = box(u"txt"_s + prefix + u"_YIL"_s, 700);
-        addRow(prefix + u':',
-               {day, month, yearBox, new QLabel(u"gg / aa / yyyy"_s, this), searchButton(prefix)});
+        QLineEdit *day = box(content, u"txt"_s + prefix + u"_GUN"_s, 400);
+        QLineEdit *month = box(content, u"txt"_s + prefix + u"_AY"_s, 400);
+        QLineEdit *yearBox = box(content, u"txt"_s + prefix + u"_YIL"_s, 700);
+        addRow(prefix + u':', {day, month, yearBox, new QLabel(u"gg / aa / yyyy"_s, content),
+                               searchButton(content, prefix)});
     }
 
     for (const TextRow &row : kNumberRows)
-        addRow(text(row.caption), {box(text(row.box), 1800), searchButton(text(row.kind))});
+        addRow(text(row.caption),
+               {box(content, text(row.box), 1800), searchButton(content, text(row.kind))});
 
     // Enter in a criterion's box presses that row's search button.
     for (const QString &kind : searchKinds()) {
@@ -170,12 +184,12 @@ SearchPanel::SearchPanel(HandOff &handOff, Prompter &prompter, QWidget *parent)
                     [this, kind] { search(kind); });
     }
 
-    ChkAraArsiv = new QCheckBox(u"Arşivlenmiş Dosyalarda Ara"_s, this);
+    ChkAraArsiv = new QCheckBox(u"Arşivlenmiş Dosyalarda Ara"_s, content);
     ChkAraArsiv->setObjectName(u"ChkAraArsiv"_s);
-    ChkAraArsivOlmayan = new QCheckBox(u"Arşivlenmemiş Dosyalarda Ara"_s, this);
+    ChkAraArsivOlmayan = new QCheckBox(u"Arşivlenmemiş Dosyalarda Ara"_s, content);
     ChkAraArsivOlmayan->setObjectName(u"ChkAraArsivOlmayan"_s);
-    CmdTemizle = new QPushButton(style()->standardIcon(QStyle::SP_DialogResetButton),
-                                 u"Alanları Temizle "_s, this);
+    CmdTemizle = new QPushButton(standardPicture(QStyle::SP_DialogResetButton),
+                                 u"Alanları Temizle "_s, content);
     CmdTemizle->setObjectName(u"CmdTemizle"_s);
     connect(CmdTemizle, &QPushButton::clicked, this, &SearchPanel::CmdTemizle_Click);
 
@@ -186,7 +200,7 @@ SearchPanel::SearchPanel(HandOff &handOff, Prompter &prompter, QWidget *parent)
     side->addWidget(CmdTemizle, 0, Qt::AlignLeft);
     side->addStretch();
 
-    auto *layout = new QHBoxLayout(this);
+    auto *layout = new QHBoxLayout(content);
     layout->setContentsMargins(twips(120), twips(120), twips(120), twips(120));
     auto *left = new QVBoxLayout;
     left->addLayout(criteria);
@@ -196,31 +210,31 @@ SearchPanel::SearchPanel(HandOff &handOff, Prompter &prompter, QWidget *parent)
     layout->addLayout(side);
 }
 
-QLineEdit *SearchPanel::box(const QString &name, int widthTwips)
+QLineEdit *SearchPanel::box(QWidget *parent, const QString &name, int widthTwips)
 {
-    auto *edit = new QLineEdit(this);
+    auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setFixedWidth(twips(widthTwips) + 8);
     m_boxes.insert(name, edit);
     return edit;
 }
 
-QToolButton *SearchPanel::searchButton(const QString &kind)
+QToolButton *SearchPanel::searchButton(QWidget *parent, const QString &kind)
 {
-    auto *button = new QToolButton(this);
-    button->setObjectName(u"Cmd"_s + kind);
-    button->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    auto *button = new QToolButton(parent);
+    button->setObjectName(kind == u"DOSYANO"_s ? u"CmdDosyaNo"_s : u"Cmd"_s + kind);
+    button->setIcon(standardPicture(QStyle::SP_FileDialogContentsView));
     button->setToolTip(u"Ara"_s);
     button->setAccessibleName(u"Ara: "_s + kind);
     connect(button, &QToolButton::clicked, this, [this, kind] { search(kind); });
     return button;
 }
 
-QToolButton *SearchPanel::pickerButton(const QString &kind)
+QToolButton *SearchPanel::pickerButton(QWidget *parent, const QString &kind)
 {
-    auto *button = new QToolButton(this);
+    auto *button = new QToolButton(parent);
     button->setObjectName(u"CmdKOD"_s + kind);
-    button->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
+    button->setIcon(standardPicture(QStyle::SP_FileDialogListView));
     button->setToolTip(u"Kod Tablosu"_s);
     button->setAccessibleName(u"Kod Tablosu: "_s + kind);
     connect(button, &QToolButton::clicked, this, [this, kind] { pick(kind); });

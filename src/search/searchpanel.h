@@ -42,9 +42,9 @@ signals:
     void pickerRequested();
 
 private:
-    QLineEdit *box(const QString &name, int widthTwips);
-    QToolButton *searchButton(const QString &kind);
-    QToolButton *pickerButton(const QString &kind);
+    QLineEdit *box(QWidget *parent, const QString &name, int widthTwips);
+    QToolButton *searchButton(QWidget *parent, const QString &kind);
+    QToolButton *pickerButton(QWidget *parent, const QString &kind);
     // The value a search button hands over, or an empty text when it stops silently; a value
     // that cannot be searched for has been told to the clerk and also gives an empty text.
     QString composedValue(const QString &kind);

@@ -180,6 +180,58 @@ private slots:
         QVERIFY(rows->value(0, 2).isNull());
     }
 
+    // The embedded database's LIKE finds what the server's finds under Turkish_CI_AS.
+    void sqliteLikeAsTheServer_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("escape"); // empty: no ESCAPE clause
+        QTest::addColumn<QVariant>("matches");
+
+        QTest::newRow("small i, dotted capital")
+            << u"İstanbul"_s << u"ist%"_s << QString() << QVariant(1);
+        QTest::newRow("capital I, dotted capital")
+            << u"İSTANBUL"_s << u"IST%"_s << QString() << QVariant(1);
+        QTest::newRow("dotless small") << u"ISPARTA"_s << u"ıs%"_s << QString() << QVariant(1);
+        QTest::newRow("Turkish letters")
+            << u"ÇUKUROVA ŞEKER"_s << u"çukurova ş%"_s << QString() << QVariant(1);
+        QTest::newRow("prefix only") << u"XABC"_s << u"ABC%"_s << QString() << QVariant(0);
+        QTest::newRow("anywhere") << u"10340100IM000123"_s << u"%IM0001%"_s << QString()
+                                  << QVariant(1);
+        QTest::newRow("one character")
+            << u"20080305"_s << u"2008__05"_s << QString() << QVariant(1);
+        QTest::newRow("one character, not two")
+            << u"200835"_s << u"2008____"_s << QString() << QVariant(0);
+        QTest::newRow("backtracking") << u"a/b/c.pdf"_s << u"%/c.pdf"_s << QString() << QVariant(1);
+        QTest::newRow("escaped wildcard")
+            << u"/a/x_1.pdf"_s << u"%x!_1.pdf"_s << u"!"_s << QVariant(1);
+        QTest::newRow("escaped wildcard is literal")
+            << u"/a/xy1.pdf"_s << u"%x!_1.pdf"_s << u"!"_s << QVariant(0);
+        QTest::newRow("NULL") << QString() << u"%"_s << QString() << QVariant();
+    }
+
+    void sqliteLikeAsTheServer()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, pattern);
+        QFETCH(QString, escape);
+        QFETCH(QVariant, matches);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"t.sqlite"_s);
+        QFile(path).open(QIODevice::WriteOnly);
+        Database db(u"like"_s);
+        QVERIFY(db.open({u"sqlite"_s, path, {}, {}}, 0));
+        const QString sql = escape.isEmpty() ? u"SELECT ? LIKE ?"_s
+                                             : u"SELECT ? LIKE ? ESCAPE '"_s + escape + u"'"_s;
+        const auto rows = db.query(sql, {text.isNull() ? QVariant() : QVariant(text), pattern});
+        QVERIFY(rows);
+        const QVariant result = rows->value(0, 0);
+        QCOMPARE(result.isNull(), matches.isNull());
+        if (!matches.isNull())
+            QCOMPARE(result.toInt(), matches.toInt());
+    }
+
     void closedConnectionReportsAFailure()
     {
         Database db(u"closed"_s);
