@@ -54,11 +54,9 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(u"Tovarmesk Arşiv Otomasyonu"_s);
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption installDir(
-        u"install-dir"_s, u"Install folder of the customs product (holds Arsiv\\)."_s, u"DIR"_s);
+    const InstallOptions install;
     const QCommandLineOption demo(
         u"demo"_s, u"Build (the first time) and open the demo install on a sample database."_s);
-    const QCommandLineOption demoDir(u"demo-dir"_s, u"Folder of the demo install."_s, u"DIR"_s);
     const QCommandLineOption demoSize(
         u"demo-size"_s, u"Declarations in a newly built demo database (default 400)."_s, u"N"_s,
         u"400"_s);
@@ -68,17 +66,15 @@ int main(int argc, char *argv[])
     const QCommandLineOption screenshot(
         u"screenshot"_s, u"Save the main window to FILE once start-up is done, then exit."_s,
         u"FILE"_s);
-    const QCommandLineOption loginTimeout(
-        u"login-timeout"_s, u"Seconds to wait for the database server at login (default 15)."_s,
-        u"SECONDS"_s, u"15"_s);
-    parser.addOptions({installDir, demo, demoDir, demoSize, demoSeed, screenshot, loginTimeout});
+    install.addTo(parser);
+    parser.addOptions({demo, demoSize, demoSeed, screenshot});
     parser.process(app);
 
-    InstallPaths paths = InstallPaths::fromCommandLine(parser.value(installDir));
-    if (parser.isSet(demo) || parser.isSet(demoDir)) {
+    InstallPaths paths = InstallPaths::fromCommandLine(parser.value(install.installDir));
+    if (parser.isSet(demo) || parser.isSet(install.demoDir)) {
         const QString folder =
-            parser.isSet(demoDir)
-                ? parser.value(demoDir)
+            parser.isSet(install.demoDir)
+                ? parser.value(install.demoDir)
                 : QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
                       .filePath(u"demo"_s);
         DemoOptions options;
@@ -107,14 +103,12 @@ int main(int argc, char *argv[])
     DesktopShell shell;
     Database db;
     FrmAnamenu window(db, prompter, shell, paths);
-    // Zero would mean waiting for ever on a server that does not answer.
-    bool numeric = false;
-    const int timeout = parser.value(loginTimeout).toInt(&numeric);
-    if (!numeric || timeout <= 0) {
-        std::fprintf(stderr, "--login-timeout: a number of seconds above 0 is needed\n");
+    const auto timeout = install.loginTimeoutFrom(parser);
+    if (!timeout) {
+        std::fprintf(stderr, "%s\n", qPrintable(timeout.failure().description));
         return 2;
     }
-    window.setLoginTimeout(timeout);
+    window.setLoginTimeout(*timeout);
     QObject::connect(&window, &FrmAnamenu::exitRequested, &app, [] { QApplication::exit(0); });
 
     if (!window.Form_Load())

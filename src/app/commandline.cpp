@@ -36,31 +36,8 @@ QString tsvCell(const QString &text)
     return cell;
 }
 
-struct Connection
-{
-    InstallPaths paths;
-    int loginTimeout = 15;
-};
-
-// The options every command shares: where the install folder is, and the login timeout.
-struct CommonOptions
-{
-    QCommandLineOption installDir{
-        u"install-dir"_s, u"Install folder of the customs product (holds Arsiv\\)."_s, u"DIR"_s};
-    QCommandLineOption demoDir{u"demo-dir"_s,
-                               u"Folder of the demo install (built the first time)."_s, u"DIR"_s};
-    QCommandLineOption loginTimeout{
-        u"login-timeout"_s, u"Seconds to wait for the database server at login (default 15)."_s,
-        u"SECONDS"_s, u"15"_s};
-
-    void addTo(QCommandLineParser &parser) const
-    {
-        parser.addOptions({installDir, demoDir, loginTimeout});
-    }
-};
-
 // Opens the configured connection, as the program does at start-up but without a dialogue.
-Status openConnection(Database &db, const QCommandLineParser &parser, const CommonOptions &options)
+Status openConnection(Database &db, const QCommandLineParser &parser, const InstallOptions &options)
 {
     InstallPaths paths = InstallPaths::fromCommandLine(parser.value(options.installDir));
     if (parser.isSet(options.demoDir)) {
@@ -69,14 +46,23 @@ Status openConnection(Database &db, const QCommandLineParser &parser, const Comm
             return built.failure();
         paths = InstallPaths(built->installDir);
     }
-    bool numeric = false;
-    const int timeout = parser.value(options.loginTimeout).toInt(&numeric);
-    if (!numeric || timeout <= 0)
-        return Failure{u"--login-timeout: a number of seconds above 0 is needed"_s, 2};
+    const auto timeout = options.loginTimeoutFrom(parser);
+    if (!timeout)
+        return timeout.failure();
     const auto settings = storedConnectionSettings(paths);
     if (!settings)
         return settings.failure();
-    return db.open(*settings, timeout);
+    return db.open(*settings, *timeout);
+}
+
+// The rows printed are the result: a disk that filled up or a reader that went away is a failure.
+int finished(std::FILE *out, std::FILE *err)
+{
+    if (std::fflush(out) != 0 || std::ferror(out)) {
+        print(err, u"the output could not be written"_s);
+        return 1;
+    }
+    return 0;
 }
 
 int usage(std::FILE *err, const QString &text, const QCommandLineParser &parser)
@@ -93,14 +79,15 @@ int search(const QStringList &arguments, std::FILE *out, std::FILE *err)
         u"Lists the declaration files that match one criterion, as the search window does."_s);
     parser.addPositionalArgument(u"search"_s, u"The command."_s);
     parser.addPositionalArgument(u"KIND"_s, u"One of: "_s + searchKinds().join(u", "_s));
-    parser.addPositionalArgument(u"VALUE"_s,
-                                 u"The criterion's value, as the search panel writes it "
-                                 u"(a file number as 2008/000045, a date as yyyymmdd with _ for "
-                                 u"a part left open: 2008____)."_s);
+    parser.addPositionalArgument(
+        u"VALUE"_s, u"The criterion's value, as the search panel writes it "
+                    u"(a file number as 2008/000045, a date as yyyymmdd with _ for "
+                    u"a part left open: 2008____). A value that begins with - follows --: "
+                    u"search NETAGIRLIK -- -5"_s);
     const QCommandLineOption scope(u"scope"_s, u"archived, unarchived or both (default both)."_s,
                                    u"SCOPE"_s, u"both"_s);
     parser.addOption(scope);
-    const CommonOptions common;
+    const InstallOptions common;
     common.addTo(parser);
     parser.addHelpOption();
     if (!parser.parse(arguments))
@@ -153,10 +140,34 @@ int search(const QStringList &arguments, std::FILE *out, std::FILE *err)
         print(out, cells.join(u'\t'));
     }
     print(out, countLine(rows->rowCount()));
-    return 0;
+    return finished(out, err);
 }
 
 } // namespace
+
+InstallOptions::InstallOptions()
+    : installDir(u"install-dir"_s, u"Install folder of the customs product (holds Arsiv\\)."_s,
+                 u"DIR"_s),
+      demoDir(u"demo-dir"_s, u"Folder of the demo install (built the first time)."_s, u"DIR"_s),
+      loginTimeout(u"login-timeout"_s,
+                   u"Seconds to wait for the database server at login (default 15)."_s,
+                   u"SECONDS"_s, u"15"_s)
+{
+}
+
+void InstallOptions::addTo(QCommandLineParser &parser) const
+{
+    parser.addOptions({installDir, demoDir, loginTimeout});
+}
+
+Result<int> InstallOptions::loginTimeoutFrom(const QCommandLineParser &parser) const
+{
+    bool numeric = false;
+    const int seconds = parser.value(loginTimeout).toInt(&numeric);
+    if (!numeric || seconds <= 0)
+        return Failure{u"--login-timeout: a number of seconds above 0 is needed"_s, 2};
+    return seconds;
+}
 
 bool isCommand(int argc, char *argv[])
 {

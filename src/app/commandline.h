@@ -1,11 +1,30 @@
 #pragma once
 
+#include "platform/failure.h"
+
+#include <QCommandLineOption>
 #include <QStringList>
 
 #include <cstdio>
 
 // The terminal commands of the program ("tovarmesk-arsiv search KIND VALUE ..."): they run on
 // the configured connection without a window and print tab-separated rows.
+
+class QCommandLineParser;
+
+// The options of the program and of its commands that say where the install folder is and how
+// long to wait for the database server.
+struct InstallOptions
+{
+    QCommandLineOption installDir;
+    QCommandLineOption demoDir;
+    QCommandLineOption loginTimeout;
+
+    InstallOptions();
+    void addTo(QCommandLineParser &parser) const;
+    // The seconds given, or a failure naming the option: zero would wait for ever.
+    Result<int> loginTimeoutFrom(const QCommandLineParser &parser) const;
+};
 
 // Whether the program's first argument names a command rather than the windowed program.
 bool isCommand(int argc, char *argv[]);

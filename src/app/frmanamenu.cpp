@@ -254,6 +254,11 @@ void FrmAnamenu::closeEvent(QCloseEvent *event)
             return;
         }
     }
+    // A search or a pick still open goes with the window it belongs to.
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow() && child->isVisible())
+            child->close();
+    }
     event->accept();
 }
 
@@ -395,16 +400,16 @@ void FrmAnamenu::fg1_DblClick(int row)
     setHandOff(u"ID"_s, id);
     if (id.isEmpty())
         return;
-    if (!isUsableArchiveLocation(ArsivYeri_oku(m_paths))) {
-        m_prompter.message(u"Ayarlar bölümünde belirtilen klasör adresi bulunamadı !!!! "_s,
-                           applicationTitle(), Icon::None, Button::Ok, Button::Ok);
-        return;
-    }
     openRecordPage(true);
 }
 
-void FrmAnamenu::openRecordPage(bool holdsThisWindow)
+bool FrmAnamenu::openRecordPage(bool holdsThisWindow)
 {
+    if (!isUsableArchiveLocation(ArsivYeri_oku(m_paths))) {
+        m_prompter.message(u"Ayarlar bölümünde belirtilen klasör adresi bulunamadı !!!! "_s,
+                           applicationTitle(), Icon::None, Button::Ok, Button::Ok);
+        return false;
+    }
     // The page belongs to this window: it stays in front of it and closes with it.
     auto *page = new FrmMenuGuncelleme(m_handOff, m_db, m_prompter, m_shell, m_paths, this);
     m_recordPages.removeAll(nullptr);
@@ -423,6 +428,7 @@ void FrmAnamenu::openRecordPage(bool holdsThisWindow)
     page->Form_Load();
     if (holdsThisWindow)
         holdWhileOpen(page);
+    return true;
 }
 
 void FrmAnamenu::holdWhileOpen(QWidget *window)
@@ -442,14 +448,7 @@ void FrmAnamenu::openSearchResults()
     auto *results = new FrmDosyaArastir(m_handOff, m_db, m_prompter, m_searchPanel->scope(), this);
     results->setAttribute(Qt::WA_DeleteOnClose);
     connect(results, &GridWindow::closed, this, [this] { setEnabled(true); });
-    connect(results, &FrmDosyaArastir::recordChosen, this, [this] {
-        if (!isUsableArchiveLocation(ArsivYeri_oku(m_paths))) {
-            m_prompter.message(u"Ayarlar bölümünde belirtilen klasör adresi bulunamadı !!!! "_s,
-                               applicationTitle(), Icon::None, Button::Ok, Button::Ok);
-            return;
-        }
-        openRecordPage(false);
-    });
+    results->setRecordOpener([this] { return openRecordPage(false); });
     results->Form_Load();
     results->show();
     holdWhileOpen(results);

@@ -77,7 +77,8 @@ private:
     // Opens the record page of the declaration the hand-off pair names. A page opened from the
     // main list holds this window until it closes; one opened from a search result leaves it
     // usable, so that further pages can open beside it.
-    void openRecordPage(bool holdsThisWindow);
+    // Returns false, having told the clerk, when the archive location is unusable.
+    bool openRecordPage(bool holdsThisWindow);
     // Shows a search or the picker with this window disabled until it closes.
     void holdWhileOpen(QWidget *window);
     void openSearchResults();

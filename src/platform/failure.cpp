@@ -35,3 +35,9 @@ Failure pathNotFound(const QString &path)
 {
     return withPath(u"Yol bulunamadı"_s, path, FailureCode::PathNotFound);
 }
+
+Failure notWritten(const QString &path, const QString &reason, bool noRoom)
+{
+    return withPath(u"Dosya yazılamadı ("_s + reason + u')', path,
+                    noRoom ? FailureCode::DiskFull : FailureCode::PathFileAccessError);
+}

@@ -18,6 +18,7 @@ struct Failure
 namespace FailureCode {
 inline constexpr int TypeMismatch = 13; // a value that is not of the form its field takes
 inline constexpr int FileNotFound = 53;
+inline constexpr int DiskFull = 61; // no room left, or a file larger than the system allows
 inline constexpr int FileAlreadyExists = 58;
 inline constexpr int PermissionDenied = 70;
 inline constexpr int PathFileAccessError = 75;
@@ -31,6 +32,8 @@ Failure fileAlreadyExists(const QString &path);
 Failure permissionDenied(const QString &path);
 Failure pathFileAccessError(const QString &path);
 Failure pathNotFound(const QString &path);
+// A file that could not be written whole; `reason` is the system's own word for why.
+Failure notWritten(const QString &path, const QString &reason, bool noRoom);
 
 // A value or the failure that prevented it.
 template <typename T> class Result

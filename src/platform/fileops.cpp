@@ -1,7 +1,12 @@
 #include "fileops.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryFile>
+
 #include <QFileInfo>
+#include <cstring>
+#include <memory>
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
@@ -11,6 +16,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <sys/types.h>
+#endif
+
+using namespace Qt::StringLiterals;
 
 FileIdentity fileIdentity(const QString &path)
 {
@@ -114,4 +124,94 @@ bool sameContents(const QString &first, const QString &second)
             return false;
     }
     return b.atEnd() && a.error() == QFileDevice::NoError && b.error() == QFileDevice::NoError;
+}
+
+namespace {
+
+Failure writeFailure(const QString &target, int error)
+{
+    return notWritten(target, QString::fromLocal8Bit(std::strerror(error)),
+                      error == ENOSPC || error == EFBIG || error == EDQUOT);
+}
+
+// A hidden file beside `target`, to be given its name once written whole.
+std::unique_ptr<QTemporaryFile> besideTarget(const QString &target)
+{
+    const QFileInfo info(target);
+    auto file = std::make_unique<QTemporaryFile>(info.absolutePath() + u"/."_s + info.fileName() +
+                                                 u".XXXXXX"_s);
+    file->setAutoRemove(true);
+    return file;
+}
+
+// Gives the written file its name. The hidden file goes whatever happens.
+Status putInPlace(QTemporaryFile &written, const QString &target)
+{
+    const QString from = written.fileName();
+    written.close();
+#ifdef Q_OS_WIN
+    if (!MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(from).utf16()),
+                     reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(target).utf16()),
+                     MOVEFILE_REPLACE_EXISTING))
+        return pathFileAccessError(target);
+#else
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(target).constData()) != 0)
+        return writeFailure(target, errno);
+#endif
+    written.setAutoRemove(false);
+    return {};
+}
+
+} // namespace
+
+Status writeFileReplacing(const QString &target, const QByteArray &bytes)
+{
+    const auto file = besideTarget(target);
+    if (!file->open())
+        return notWritten(target, file->errorString(), false);
+    if (file->write(bytes) != bytes.size() || !file->flush())
+        return writeFailure(target, errno ? errno : EIO);
+    return putInPlace(*file, target);
+}
+
+Status copyFileReplacing(const QString &source, const QString &target)
+{
+    QFile from(source);
+    if (!from.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        if (!QFileInfo::exists(source))
+            return fileNotFound(source);
+        return permissionDenied(source);
+    }
+    const auto file = besideTarget(target);
+    if (!file->open())
+        return notWritten(target, file->errorString(), false);
+#ifdef Q_OS_LINUX
+    // The kernel copies (or shares the blocks, where the file system can) without the bytes
+    // passing through here.
+    const int in = from.handle();
+    const int out = file->handle();
+    for (;;) {
+        const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+        if (copied > 0)
+            continue;
+        if (copied == 0)
+            return putInPlace(*file, target);
+        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
+            return writeFailure(target, errno);
+        break; // not between these file systems: the bytes are copied here
+    }
+#endif
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 read = from.read(buffer.data(), buffer.size());
+        if (read < 0)
+            return pathFileAccessError(source);
+        if (read == 0)
+            break;
+        if (file->write(buffer.constData(), read) != read)
+            return writeFailure(target, errno ? errno : EIO);
+    }
+    if (!file->flush())
+        return writeFailure(target, errno ? errno : EIO);
+    return putInPlace(*file, target);
 }

@@ -30,3 +30,9 @@ Status renameWithoutReplacing(const QString &from, const QString &to);
 
 // True when both files can be read and hold the same bytes.
 bool sameContents(const QString &first, const QString &second);
+
+// Writes `target` whole or not at all: the bytes go to a hidden file beside it, which then takes
+// the name, replacing a file of that name. An interrupted or failed write (a full disk) leaves
+// the target as it was and no hidden file behind. Fails with 53 when `source` is gone.
+Status copyFileReplacing(const QString &source, const QString &target);
+Status writeFileReplacing(const QString &target, const QByteArray &bytes);

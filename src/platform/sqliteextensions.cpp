@@ -32,23 +32,19 @@ void deleteCollator(void *collator)
     delete static_cast<QCollator *>(collator);
 }
 
-// Letters as Turkish_CI_AS compares them in LIKE, without regard to case. The four i's are one
-// letter here: a pattern typed in either alphabet's capitals finds the name ("ist" and "IST"
-// both find "İstanbul" and "ISPARTA"), and no name the server's LIKE finds is missed.
+// Letters as Turkish_CI_AS compares them in LIKE, without regard to case: "I" is the capital
+// of "ı" and "İ" that of "i", so "ist" finds "İstanbul" and "ıs" finds "ISPARTA".
 char16_t folded(QChar c)
 {
     const char16_t code = c.unicode();
-    if (code < 0x80)
+    if (code < 0x80) {
+        if (code == u'I')
+            return u'\u0131';
         return code >= u'A' && code <= u'Z' ? char16_t(code + 32) : code;
-    switch (code) {
-    case u'I':
-    case u'i':
-    case u'\u0130': // İ
-    case u'\u0131': // ı
-        return u'i';
-    default:
-        return c.toCaseFolded().unicode();
     }
+    if (code == u'\u0130') // İ
+        return u'i';
+    return c.toCaseFolded().unicode();
 }
 
 // SQL's LIKE: "%" any text, "_" any one character, `escape` (0 for none) makes the next
@@ -62,8 +58,9 @@ bool likeMatches(QStringView pattern, QStringView text, char16_t escape)
     while (t < text.size()) {
         if (p < pattern.size()) {
             const char16_t c = pattern[p].unicode();
-            if (escape && c == escape && p + 1 < pattern.size()) {
-                if (folded(pattern[p + 1]) == folded(text[t])) {
+            if (escape && c == escape) {
+                // An escape with nothing after it matches nothing, as in SQLite's own LIKE.
+                if (p + 1 < pattern.size() && folded(pattern[p + 1]) == folded(text[t])) {
                     p += 2;
                     ++t;
                     continue;

@@ -12,8 +12,8 @@ inline constexpr char kToday[] = "clock_today";
 inline constexpr char kTurkishCollation[] = "Turkish_CI_AS";
 } // namespace SqliteExtensions
 
-// LIKE compares letters without regard to case in the Turkish alphabet as well as in the Latin
-// one, as the server's LIKE does under Turkish_CI_AS.
+// LIKE compares letters without regard to case in the Turkish alphabet ("ı"/"I", "i"/"İ"), as
+// the server's LIKE does under Turkish_CI_AS.
 
 // Registers all three on an open connection.
 Status addSqliteExtensions(sqlite3 *connection);

@@ -13,50 +13,11 @@
 
 using namespace Qt::StringLiterals;
 
-QStringList storedPaths(const ResultSet &detail)
-{
-    QStringList paths;
-    if (detail.isEmpty())
-        return paths;
-    for (int slot = 1; slot <= 9; ++slot) {
-        const QVariant value = detail.value(0, attachmentColumn(slot));
-        if (!value.isNull() && !value.toString().isEmpty())
-            paths.append(value.toString());
-    }
-    return paths;
-}
-
 QString nextArchiveName(const QString &yearPart, const QString &numberPart, int stored)
 {
     if (stored <= 0)
         return yearPart + u'_' + numberPart + u".pdf"_s;
     return yearPart + u'_' + numberPart + u'_' + QString::number(stored + 1) + u".pdf"_s;
-}
-
-ArchiveFolders archiveFolders(const QString &archiveRoot, const QString &year, const QString &month)
-{
-    const QChar separator = QDir::separator();
-    // A root given with its separator ("/", "D:\ARSIV\") gets no second one.
-    QString root = archiveRoot;
-    while (root.endsWith(separator) || root.endsWith(u'/'))
-        root.chop(1);
-    const QString yearFolder = root + separator + year + separator;
-    return {yearFolder, yearFolder + year + u'_' + month + separator};
-}
-
-Status createArchiveFolders(const ArchiveFolders &folders)
-{
-    for (const QString &folder : {folders.yearFolder, folders.targetFolder}) {
-        if (Status created = createFolder(folder); !created)
-            return created;
-    }
-    return {};
-}
-
-bool isUnsafeFileName(const QString &name)
-{
-    return name.contains(u'/') || name.contains(u'\\') || name.contains(u"..") ||
-           name.contains(QDir::separator());
 }
 
 // The store and removal statements name the columns "PdfPath…"; the customs database matches

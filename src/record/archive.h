@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/archivelayout.h"
 #include "platform/database.h"
 #include "platform/failure.h"
 #include "platform/fileops.h"
@@ -8,26 +9,9 @@
 #include <QString>
 #include <QStringList>
 
-// The attachment paths stored for a declaration: the non-empty slots in slot order, as stored.
-QStringList storedPaths(const ResultSet &detail);
-
 // The archive file name of the next PDF when `stored` PDFs are stored already: year_number.pdf
 // for the first, year_number_k.pdf for the k-th.
 QString nextArchiveName(const QString &yearPart, const QString &numberPart, int stored);
-
-// The archive folders of a declaration date: root\yyyy\ and root\yyyy\yyyy_MM\ .
-struct ArchiveFolders
-{
-    QString yearFolder;   // ends with a separator
-    QString targetFolder; // ends with a separator
-};
-ArchiveFolders archiveFolders(const QString &archiveRoot, const QString &year,
-                              const QString &month);
-// Creates the year folder and then the month folder where they are missing.
-Status createArchiveFolders(const ArchiveFolders &folders);
-
-// True when the name could leave its folder: a separator or "..".
-bool isUnsafeFileName(const QString &name);
 
 // The name a scan is given beside itself while it is being archived: still a PDF in the same
 // folder, so that after a crash the clerk finds it there, but no longer under the name another

@@ -78,9 +78,8 @@ void FrmDosyaArastir::CmdTamam_Click()
         return;
     const QString id = currentText(0);
     m_handOff.set(u"DOSYAID"_s, id);
-    if (id.isEmpty())
+    if (id.isEmpty() || !m_openRecord || !m_openRecord())
         return;
-    emit recordChosen(id);
     close();
 }
 

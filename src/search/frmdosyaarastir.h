@@ -3,6 +3,8 @@
 #include "search/gridwindow.h"
 #include "search/searchstatement.h"
 
+#include <functional>
+
 class Database;
 class HandOff;
 class QGroupBox;
@@ -24,10 +26,9 @@ public:
     void Islemler_Tablo_Doldur();
     void CmdPdfTopluCikart_Click();
 
-signals:
-    // The hand-off pair holds "DOSYAID" and this id: its record page is to open. The window
-    // closes after telling it.
-    void recordChosen(const QString &id);
+    // What opens the record page of the declaration the hand-off pair names; true when it
+    // opened. The window closes only then: otherwise the clerk keeps the result.
+    void setRecordOpener(std::function<bool()> opener) { m_openRecord = std::move(opener); }
 
 protected:
     void CmdTamam_Click() override;
@@ -40,4 +41,5 @@ private:
     const ArchiveScope m_scope;
     QPushButton *CmdPdfTopluCikart = nullptr;
     QGroupBox *FrmPdfCikart = nullptr;
+    std::function<bool()> m_openRecord;
 };

@@ -26,9 +26,11 @@ struct Criterion
     Match match;
 };
 
+// In the order of the search panel's rows.
 const Criterion kCriteria[] = {
     {u"DOSYANO", u"dbo.DOSYALAR.DOSYANO", Match::FileNumber},
     {u"REFERANSNUMARASI", u"dbo.DOSYALAR.REFERANSNUMARASI", Match::Prefix},
+    {u"TESCILNO", u"dbo.DOSYALAR.TESCILNO", Match::Anywhere},
     {u"GONDERICIADRESID", u"dbo.DOSYALAR.GONDERICIADRESID", Match::Equal},
     {u"ALICIADRESID", u"dbo.DOSYALAR.ALICIADRESID", Match::Equal},
     {u"BANKAKODU", u"dbo.DOSYALAR.BANKAKODU", Match::Equal},
@@ -41,7 +43,6 @@ const Criterion kCriteria[] = {
     {u"KAPADEDI", u"dbo.DOSYALAR.KAPADEDI", Match::Whole},
     {u"NETAGIRLIK", u"dbo.DOSYALAR.NETAGIRLIK", Match::Decimal},
     {u"GTIP", u"dbo.KALEMLER.GTIP", Match::Equal},
-    {u"TESCILNO", u"dbo.DOSYALAR.TESCILNO", Match::Anywhere},
 };
 
 const Criterion *criterionOf(const QString &kind)
@@ -101,9 +102,21 @@ QString numberLabel(const QString &kind)
     return u"Kap adedi"_s;
 }
 
-// The number the clerk typed, as the database reads a number: "1.234,50" and "1234,5" both
-// give "1234.5". A decimal comma is what clerks type; a point alone is read as the decimal
-// point, as the text was always compared. Empty when it is not such a number.
+// Points grouping thousands: 1.234 or 12.345.678.
+bool groupedThousands(const QString &digits)
+{
+    const QStringList groups = digits.split(u'.');
+    if (groups.size() < 2 || groups.first().isEmpty() || groups.first().size() > 3)
+        return false;
+    return std::all_of(groups.begin(), groups.end(), [&groups](const QString &group) {
+        return allDigits(group) && (&group == &groups.first() || group.size() == 3);
+    });
+}
+
+// The number the clerk typed, as the database reads a number. Typed the Turkish way, a comma
+// is the decimal separator and points group thousands ("1.234,50", "10.000"); a single point
+// that groups no thousands is read as the decimal point ("1234.5"), as the text was always
+// compared. Empty when it is not a number.
 QString normalisedNumber(const QString &typed, bool whole)
 {
     QString text = typed.trimmed();
@@ -117,35 +130,35 @@ QString normalisedNumber(const QString &typed, bool whole)
     if (const qsizetype comma = text.indexOf(u','); comma >= 0) {
         integer = text.left(comma);
         fraction = text.mid(comma + 1);
-        // Points before a comma group thousands: 1.234.567,50.
-        if (integer.contains(u'.')) {
-            const QStringList groups = integer.split(u'.');
-            for (qsizetype i = 0; i < groups.size(); ++i) {
-                if (!allDigits(groups.at(i)) || (i > 0 && groups.at(i).size() != 3) ||
-                    groups.at(i).size() > 3)
-                    return {};
-            }
-            integer = groups.join(QString());
+        if (fraction.isEmpty() || !allDigits(fraction))
+            return {};
+    } else if (!groupedThousands(text)) {
+        if (const qsizetype point = text.indexOf(u'.'); point >= 0) {
+            integer = text.left(point);
+            fraction = text.mid(point + 1);
+            if (fraction.isEmpty() || !allDigits(fraction))
+                return {};
         }
-    } else if (const qsizetype point = text.indexOf(u'.'); point >= 0) {
-        integer = text.left(point);
-        fraction = text.mid(point + 1);
     }
-    if (!allDigits(integer) || (!fraction.isEmpty() && !allDigits(fraction)) ||
-        text.endsWith(u',') || text.endsWith(u'.'))
+    if (integer.contains(u'.')) {
+        if (!groupedThousands(integer))
+            return {};
+        integer.remove(u'.');
+    }
+    if (!allDigits(integer))
         return {};
     while (fraction.endsWith(u'0'))
         fraction.chop(1);
     while (integer.size() > 1 && integer.startsWith(u'0'))
         integer.remove(0, 1);
     if (whole) {
-        // The column is an int: ten digits at most, up to 2147483647.
+        // The column is an int: up to 2147483647.
         if (!fraction.isEmpty() || integer.size() > 10 || integer.toLongLong() > 2147483647)
             return {};
         return sign + integer;
     }
-    // DECIMAL(18,2): no stored value has more decimals or more digits.
-    if (fraction.size() > 2 || integer.size() > 16)
+    // More digits than any DECIMAL holds cannot be stored, and are refused.
+    if (integer.size() + fraction.size() > 38)
         return {};
     return sign + integer + (fraction.isEmpty() ? QString() : u'.' + fraction);
 }
@@ -154,8 +167,7 @@ Failure badNumber(const QString &kind)
 {
     if (kind == u"KAPADEDI"_s)
         return {u"Kap adedi bir tam sayı olmalıdır, örneğin 12."_s, FailureCode::TypeMismatch};
-    return {numberLabel(kind) +
-                u" bir sayı olmalıdır, örneğin 1234,50 (en çok iki ondalık basamak)."_s,
+    return {numberLabel(kind) + u" bir sayı olmalıdır, örneğin 1234,50 ya da 1.234,50."_s,
             FailureCode::TypeMismatch};
 }
 
@@ -207,13 +219,10 @@ const CodeTable &codeTableOf(const QString &kind)
 
 QStringList searchKinds()
 {
-    // The panel's row order: the file number, the reference and registration number, the six
-    // codes, the two dates, the three numbers and the tariff code.
-    return {u"DOSYANO"_s,          u"REFERANSNUMARASI"_s, u"TESCILNO"_s,
-            u"GONDERICIADRESID"_s, u"ALICIADRESID"_s,     u"BANKAKODU"_s,
-            u"CIKISULKEKODU"_s,    u"REJIMKODU"_s,        u"GONDERILENGUMRUKKODU"_s,
-            u"BEYANNAME_TARIHI"_s, u"TESCIL_TARIHI"_s,    u"FATURATUTARI"_s,
-            u"KAPADEDI"_s,         u"NETAGIRLIK"_s,       u"GTIP"_s};
+    QStringList kinds;
+    for (const Criterion &criterion : kCriteria)
+        kinds.append(QString::fromUtf16(criterion.kind));
+    return kinds;
 }
 
 bool isSearchKind(const QString &kind)

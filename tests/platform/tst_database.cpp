@@ -190,8 +190,9 @@ private slots:
 
         QTest::newRow("small i, dotted capital")
             << u"İstanbul"_s << u"ist%"_s << QString() << QVariant(1);
-        QTest::newRow("capital I, dotted capital")
-            << u"İSTANBUL"_s << u"IST%"_s << QString() << QVariant(1);
+        QTest::newRow("capital I is not the dotted one")
+            << u"İSTANBUL"_s << u"IST%"_s << QString() << QVariant(0);
+        QTest::newRow("trailing escape") << u"ab!"_s << u"ab!"_s << u"!"_s << QVariant(0);
         QTest::newRow("dotless small") << u"ISPARTA"_s << u"ıs%"_s << QString() << QVariant(1);
         QTest::newRow("Turkish letters")
             << u"ÇUKUROVA ŞEKER"_s << u"çukurova ş%"_s << QString() << QVariant(1);

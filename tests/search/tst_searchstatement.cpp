@@ -349,11 +349,13 @@ private slots:
         QTest::newRow("whole amount") << u"FATURATUTARI"_s << u"1234,00"_s << true << u"1234"_s;
         QTest::newRow("letter") << u"FATURATUTARI"_s << u"12a"_s << false << QString();
         QTest::newRow("two commas") << u"NETAGIRLIK"_s << u"1,2,3"_s << false << QString();
-        QTest::newRow("three decimals") << u"FATURATUTARI"_s << u"1,234"_s << false << QString();
+        QTest::newRow("three decimals") << u"NETAGIRLIK"_s << u"1,234"_s << true << u"1.234"_s;
         QTest::newRow("fraction of a package") << u"KAPADEDI"_s << u"12,5"_s << false << QString();
-        // A point alone is the decimal point: "12.345" is not read as twelve thousand.
-        QTest::newRow("point with three decimals")
-            << u"FATURATUTARI"_s << u"12.345"_s << false << QString();
+        // Points that group thousands are read as a clerk in Turkey writes them.
+        QTest::newRow("thousands without decimals")
+            << u"FATURATUTARI"_s << u"12.345"_s << true << u"12345"_s;
+        QTest::newRow("ten thousand packages")
+            << u"KAPADEDI"_s << u"10.000"_s << true << u"10000"_s;
         QTest::newRow("misplaced thousands point")
             << u"FATURATUTARI"_s << u"1.23.4,5"_s << false << QString();
         QTest::newRow("empty amount") << u"FATURATUTARI"_s << QString() << false << QString();

@@ -422,6 +422,28 @@ private slots:
         QVERIFY(!first && !second);
     }
 
+    void theResultsStayWhenNoPageCanOpen()
+    {
+        Office office;
+        office.scope(true, true);
+        office.type(u"txtGTIP"_s, u"8471300000"_s);
+        office.click(u"CmdGTIP"_s);
+        office.install.writeArchiveLocation(office.install.root() + u"/gone"_s);
+        QPointer<FrmDosyaArastir> results = office.results();
+        Office::select(results->grid(), 0, u"21"_s);
+        QTest::mouseClick(results->findChild<QPushButton *>(u"CmdTamam"_s), Qt::LeftButton);
+        settle();
+        QCOMPARE(office.prompter.texts(),
+                 QStringList{u"Ayarlar bölümünde belirtilen klasör adresi bulunamadı !!!! "_s});
+        QVERIFY(results && results->isVisible());
+        QVERIFY(!office.window->recordPage());
+
+        // The main window's closing takes the results window with it.
+        QVERIFY(office.window->close());
+        settle();
+        QVERIFY(!results);
+    }
+
     void aFailingSearchLeavesAUsableWindow()
     {
         Office office;
