@@ -113,7 +113,8 @@ void benchSearch(const Database &db, sqlite3 *floorConnection, const SearchCase 
         timer.start();
         HandOff handOff;
         handOff.set(search.kind, search.value);
-        auto window = std::make_unique<FrmDosyaArastir>(handOff, db, prompter, ArchiveScope::Both);
+        auto window = std::make_unique<FrmDosyaArastir>(handOff, db, prompter, InstallPaths(),
+                                                        ArchiveScope::Both);
         const qint64 constructed = timer.nsecsElapsed();
         window->Form_Load();
         const qint64 loaded = timer.nsecsElapsed();

@@ -3,6 +3,7 @@
 #include "app/demodata.h"
 #include "app/startup.h"
 #include "common/countline.h"
+#include "export/declarationexport.h"
 #include "platform/database.h"
 #include "search/searchstatement.h"
 
@@ -16,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const char *const kCommands[] = {"search"};
+const char *const kCommands[] = {"search", "export"};
 
 void print(std::FILE *stream, const QString &line)
 {
@@ -36,16 +37,22 @@ QString tsvCell(const QString &text)
     return cell;
 }
 
-// Opens the configured connection, as the program does at start-up but without a dialogue.
-Status openConnection(Database &db, const QCommandLineParser &parser, const InstallOptions &options)
+// The install folder the options name; --demo-dir builds the demo the first time.
+Result<InstallPaths> installPathsFrom(const QCommandLineParser &parser,
+                                      const InstallOptions &options)
 {
-    InstallPaths paths = InstallPaths::fromCommandLine(parser.value(options.installDir));
-    if (parser.isSet(options.demoDir)) {
-        const auto built = prepareDemoInstall(parser.value(options.demoDir));
-        if (!built)
-            return built.failure();
-        paths = InstallPaths(built->installDir);
-    }
+    if (!parser.isSet(options.demoDir))
+        return InstallPaths::fromCommandLine(parser.value(options.installDir));
+    const auto built = prepareDemoInstall(parser.value(options.demoDir));
+    if (!built)
+        return built.failure();
+    return InstallPaths(built->installDir);
+}
+
+// Opens the configured connection, as the program does at start-up but without a dialogue.
+Status openConnection(Database &db, const InstallPaths &paths, const QCommandLineParser &parser,
+                      const InstallOptions &options)
+{
     const auto timeout = options.loginTimeoutFrom(parser);
     if (!timeout)
         return timeout.failure();
@@ -65,6 +72,12 @@ int finished(std::FILE *out, std::FILE *err)
     return 0;
 }
 
+// A message of the system on the terminal: its CR LF line ends as the terminal's.
+void say(std::FILE *stream, const QString &text)
+{
+    print(stream, QString(text).replace(u"\r\n"_s, u"\n"_s));
+}
+
 int usage(std::FILE *err, const QString &text, const QCommandLineParser &parser)
 {
     print(err, text);
@@ -72,21 +85,62 @@ int usage(std::FILE *err, const QString &text, const QCommandLineParser &parser)
     return 2;
 }
 
+// What both the search and the export take: KIND VALUE and --scope.
+struct Criterion
+{
+    QCommandLineOption scope{u"scope"_s, u"archived, unarchived or both (default both)."_s,
+                             u"SCOPE"_s, u"both"_s};
+    QString kind;
+    QString value;
+    ArchiveScope archiveScope = ArchiveScope::Both;
+
+    void addTo(QCommandLineParser &parser, const QString &command) const
+    {
+        parser.addPositionalArgument(command, u"The command."_s);
+        parser.addPositionalArgument(u"KIND"_s, u"One of: "_s + searchKinds().join(u", "_s));
+        parser.addPositionalArgument(
+            u"VALUE"_s, u"The criterion's value, as the search panel writes it "
+                        u"(a file number as 2008/000045, a date as yyyymmdd with _ for "
+                        u"a part left open: 2008____). A value that begins with - follows --: "_s +
+                            command + u" NETAGIRLIK -- -5"_s);
+        parser.addOption(scope);
+    }
+
+    // 0 when the criterion can be searched for; else the status of a command not understood,
+    // after saying why.
+    int read(const QCommandLineParser &parser, std::FILE *err)
+    {
+        const QStringList positional = parser.positionalArguments();
+        if (positional.size() != 3)
+            return usage(err, positional.value(0) + u" needs KIND and VALUE"_s, parser);
+        kind = positional.at(1);
+        value = positional.at(2);
+        if (!isSearchKind(kind))
+            return usage(err, u"unknown KIND: "_s + kind, parser);
+        if (Status usable = checkCriterionValue(kind, value); !usable) {
+            print(err, usable.failure().description);
+            return 2;
+        }
+        const QString scopeText = parser.value(scope);
+        if (scopeText == u"archived"_s)
+            archiveScope = ArchiveScope::Archived;
+        else if (scopeText == u"unarchived"_s)
+            archiveScope = ArchiveScope::Unarchived;
+        else if (scopeText == u"both"_s)
+            archiveScope = ArchiveScope::Both;
+        else
+            return usage(err, u"--scope takes archived, unarchived or both"_s, parser);
+        return 0;
+    }
+};
+
 int search(const QStringList &arguments, std::FILE *out, std::FILE *err)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         u"Lists the declaration files that match one criterion, as the search window does."_s);
-    parser.addPositionalArgument(u"search"_s, u"The command."_s);
-    parser.addPositionalArgument(u"KIND"_s, u"One of: "_s + searchKinds().join(u", "_s));
-    parser.addPositionalArgument(
-        u"VALUE"_s, u"The criterion's value, as the search panel writes it "
-                    u"(a file number as 2008/000045, a date as yyyymmdd with _ for "
-                    u"a part left open: 2008____). A value that begins with - follows --: "
-                    u"search NETAGIRLIK -- -5"_s);
-    const QCommandLineOption scope(u"scope"_s, u"archived, unarchived or both (default both)."_s,
-                                   u"SCOPE"_s, u"both"_s);
-    parser.addOption(scope);
+    Criterion criterion;
+    criterion.addTo(parser, u"search"_s);
     const InstallOptions common;
     common.addTo(parser);
     parser.addHelpOption();
@@ -96,38 +150,25 @@ int search(const QStringList &arguments, std::FILE *out, std::FILE *err)
         print(out, parser.helpText());
         return 0;
     }
+    if (const int refused = criterion.read(parser, err))
+        return refused;
 
-    const QStringList positional = parser.positionalArguments();
-    if (positional.size() != 3)
-        return usage(err, u"search needs KIND and VALUE"_s, parser);
-    const QString kind = positional.at(1);
-    const QString value = positional.at(2);
-    if (!isSearchKind(kind))
-        return usage(err, u"unknown KIND: "_s + kind, parser);
-    if (Status usable = checkCriterionValue(kind, value); !usable) {
-        print(err, usable.failure().description);
-        return 2;
+    const auto paths = installPathsFrom(parser, common);
+    if (!paths) {
+        print(err, paths.failure().description);
+        return 1;
     }
-    ArchiveScope archiveScope = ArchiveScope::Both;
-    const QString scopeText = parser.value(scope);
-    if (scopeText == u"archived"_s)
-        archiveScope = ArchiveScope::Archived;
-    else if (scopeText == u"unarchived"_s)
-        archiveScope = ArchiveScope::Unarchived;
-    else if (scopeText != u"both"_s)
-        return usage(err, u"--scope takes archived, unarchived or both"_s, parser);
-
     Database db;
-    if (Status opened = openConnection(db, parser, common); !opened) {
+    if (Status opened = openConnection(db, *paths, parser, common); !opened) {
         print(err, opened.failure().description);
         return 1;
     }
-    const auto rows = runSearch(db, kind, value, archiveScope);
+    const auto rows = runSearch(db, criterion.kind, criterion.value, criterion.archiveScope);
     if (!rows) {
         print(err, rows.failure().description);
         return 1;
     }
-    print(out, criterionLine(kind, value));
+    print(out, criterionLine(criterion.kind, criterion.value));
     QStringList titles;
     for (const QString &column : rows->columns())
         titles.append(tsvCell(column.trimmed()));
@@ -141,6 +182,93 @@ int search(const QStringList &arguments, std::FILE *out, std::FILE *err)
     }
     print(out, countLine(rows->rowCount()));
     return finished(out, err);
+}
+
+// The batch export of the search window, over the rows the same search finds.
+int exportDeclarations(const QStringList &arguments, std::FILE *out, std::FILE *err)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        u"Writes the report and copies of the PDFs of each declaration file that matches one "
+        u"criterion into one folder, as the search window's batch export does. Prints a line per "
+        u"declaration: file number, report name, PDFs copied, PDFs missing, and HATA when its "
+        u"export failed."_s);
+    Criterion criterion;
+    criterion.addTo(parser, u"export"_s);
+    const QCommandLineOption to(u"to"_s, u"The existing folder that receives the files."_s,
+                                u"DIR"_s);
+    const QCommandLineOption nameBy(
+        u"name-by"_s,
+        u"dosyano: report names begin with the file number, tarih: with the declaration date "
+        u"(default dosyano)."_s,
+        u"NAMING"_s, u"dosyano"_s);
+    parser.addOptions({to, nameBy});
+    const InstallOptions common;
+    common.addTo(parser);
+    parser.addHelpOption();
+    if (!parser.parse(arguments))
+        return usage(err, parser.errorText(), parser);
+    if (parser.isSet(u"help"_s)) {
+        print(out, parser.helpText());
+        return 0;
+    }
+    if (const int refused = criterion.read(parser, err))
+        return refused;
+    if (parser.value(to).trimmed().isEmpty())
+        return usage(err, u"export needs --to DIR"_s, parser);
+    ReportNaming naming = ReportNaming::ByFileNumber;
+    if (parser.value(nameBy) == u"tarih"_s)
+        naming = ReportNaming::ByDeclarationDate;
+    else if (parser.value(nameBy) != u"dosyano"_s)
+        return usage(err, u"--name-by takes dosyano or tarih"_s, parser);
+
+    const auto paths = installPathsFrom(parser, common);
+    if (!paths) {
+        print(err, paths.failure().description);
+        return 1;
+    }
+    Database db;
+    BatchExport batch(db, *paths, parser.value(to), naming);
+    // Before the login: a mistyped folder is told at once, and nothing is exported into it.
+    if (Status usable = batch.checkFolder(); !usable) {
+        say(err, usable.failure().description);
+        return 1;
+    }
+    if (Status opened = openConnection(db, *paths, parser, common); !opened) {
+        print(err, opened.failure().description);
+        return 1;
+    }
+    const auto rows = runSearch(db, criterion.kind, criterion.value, criterion.archiveScope);
+    if (!rows) {
+        print(err, rows.failure().description);
+        return 1;
+    }
+
+    const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    int failed = 0;
+    for (qsizetype row = 0; row < rows->rowCount(); ++row) {
+        const QString key = cellText(rows->value(row, 0), turkish);
+        const DeclarationExport done = batch.Dosya_Pdf_Cikart(key);
+        // A notice may not name its declaration ("Invalid use of Null").
+        const QString whose = done.fileNumber.isEmpty() ? u"ID "_s + key : done.fileNumber;
+        for (const ExportNotice &notice : done.notices)
+            say(err, whose + u": "_s + notice.text);
+        QStringList fields{tsvCell(done.fileNumber), tsvCell(done.reportName),
+                           QString::number(done.copied.size()),
+                           QString::number(done.missing.size())};
+        if (done.failed) {
+            fields.append(u"HATA"_s);
+            ++failed;
+        }
+        print(out, fields.join(u'\t'));
+        // Each line as its declaration is done, also through a pipe.
+        std::fflush(out);
+    }
+    const qsizetype total = rows->rowCount();
+    print(out, QString::number(total) + u" dosyadan "_s + QString::number(total - failed) +
+                   u" tanesi çıkartıldı, "_s + QString::number(failed) + u" hatalı"_s);
+    const int written = finished(out, err);
+    return failed > 0 ? 1 : written;
 }
 
 } // namespace
@@ -192,6 +320,8 @@ int runCommand(const QStringList &arguments, std::FILE *out, std::FILE *err)
     const QString command = arguments.value(1);
     if (command == u"search"_s)
         return search(arguments, out, err);
+    if (command == u"export"_s)
+        return exportDeclarations(arguments, out, err);
     print(err, u"unknown command: "_s + command);
     return 2;
 }

@@ -445,7 +445,8 @@ void FrmAnamenu::holdWhileOpen(QWidget *window)
 
 void FrmAnamenu::openSearchResults()
 {
-    auto *results = new FrmDosyaArastir(m_handOff, m_db, m_prompter, m_searchPanel->scope(), this);
+    auto *results =
+        new FrmDosyaArastir(m_handOff, m_db, m_prompter, m_paths, m_searchPanel->scope(), this);
     results->setAttribute(Qt::WA_DeleteOnClose);
     connect(results, &GridWindow::closed, this, [this] { setEnabled(true); });
     results->setRecordOpener([this] { return openRecordPage(false); });

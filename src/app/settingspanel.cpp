@@ -1,17 +1,15 @@
 #include "settingspanel.h"
 
-#include "app/folderlist.h"
 #include "platform/drives.h"
+#include "platform/folderlist.h"
 #include "platform/prompter.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStorageInfo>
 #include <QStyle>
 
 using namespace Qt::StringLiterals;
@@ -42,11 +40,11 @@ SettingsPanel::SettingsPanel(const InstallPaths &paths, Prompter &prompter, QWid
 {
     setObjectName(u"FrameAyarlar"_s);
 
-    Drive1 = new QComboBox(this);
+    Drive1 = new DriveList(this);
     Drive1->setObjectName(u"Drive1"_s);
-    Drive1->addItems(availableDrives());
     Dir1 = new FolderList(this);
     Dir1->setObjectName(u"Dir1"_s);
+    linkDriveList(Drive1, Dir1);
 
     txtArsivPathIsmi = new QLineEdit(this);
     txtArsivPathIsmi->setObjectName(u"txtArsivPathIsmi"_s);
@@ -78,17 +76,8 @@ SettingsPanel::SettingsPanel(const InstallPaths &paths, Prompter &prompter, QWid
     layout->setColumnStretch(0, 1);
     layout->setColumnStretch(1, 1);
 
-    connect(Drive1, &QComboBox::activated, this, &SettingsPanel::Drive1_Change);
     connect(CmdArsivPathOlustur, &QPushButton::clicked, this,
             &SettingsPanel::CmdArsivPathOlustur_Click);
-    connect(Dir1, &FolderList::pathChanged, this, [this](const QString &path) {
-        const QString drive = QDir::toNativeSeparators(QStorageInfo(path).rootPath());
-        const int index = Drive1->findText(drive);
-        if (index >= 0) {
-            QSignalBlocker quiet(Drive1);
-            Drive1->setCurrentIndex(index);
-        }
-    });
 }
 
 void SettingsPanel::showLocation()
@@ -97,12 +86,6 @@ void SettingsPanel::showLocation()
     txtDokumanYer->setPlainText(location);
     if (!folderExists(location.trimmed()) || !Dir1->setPath(location))
         Dir1->setPath(systemDriveRoot());
-}
-
-void SettingsPanel::Drive1_Change()
-{
-    // A drive that is not ready leaves the folder list where it was.
-    Dir1->setPath(Drive1->currentText());
 }
 
 void SettingsPanel::CmdArsivPathOlustur_Click()

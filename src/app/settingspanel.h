@@ -4,9 +4,9 @@
 
 #include <QFrame>
 
+class DriveList;
 class FolderList;
 class Prompter;
-class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -22,7 +22,6 @@ public:
 
     // Called each time the panel is shown: the location read again, the folder list opened on it.
     void showLocation();
-    void Drive1_Change();
     void CmdArsivPathOlustur_Click();
 
 private:
@@ -32,7 +31,7 @@ private:
     InstallPaths m_paths;
     Prompter &m_prompter;
 
-    QComboBox *Drive1 = nullptr;
+    DriveList *Drive1 = nullptr;
     FolderList *Dir1 = nullptr;
     QLineEdit *txtArsivPathIsmi = nullptr;
     QPushButton *CmdArsivPathOlustur = nullptr;

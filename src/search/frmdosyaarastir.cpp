@@ -2,17 +2,28 @@
 #include "platform/pictures.h"
 
 #include "common/handoff.h"
+#include "export/declarationexport.h"
 #include "platform/busycursor.h"
 #include "platform/database.h"
 #include "platform/datagrid.h"
+#include "platform/drives.h"
+#include "platform/folderlist.h"
+#include "platform/prompter.h"
+#include "platform/resultsetmodel.h"
 #include "platform/twips.h"
 
+#include <QButtonGroup>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -22,13 +33,15 @@ namespace {
 
 const QList<int> kColumnWidths = {500, 800, 1600, 1500, 500, 700, 950, 950, 1550, 1300, 700};
 
+const QString kExportTitle = u"Toplu Pdf Dosya Çıkartma Bölümü "_s;
+
 } // namespace
 
 FrmDosyaArastir::FrmDosyaArastir(HandOff &handOff, const Database &db, Prompter &prompter,
-                                 ArchiveScope scope, QWidget *parent)
+                                 const InstallPaths &paths, ArchiveScope scope, QWidget *parent)
     : GridWindow(u"FrmDosyaArastir"_s, u"Dosya Araştır"_s, kColumnWidths, u"search/columnWidths"_s,
                  prompter, parent),
-      m_handOff(handOff), m_db(db), m_scope(scope)
+      m_handOff(handOff), m_db(db), m_paths(paths), m_scope(scope)
 {
     CmdPdfTopluCikart =
         new QPushButton(standardPicture(QStyle::SP_DialogSaveButton), u"Toplu Pdf Çıkart"_s, this);
@@ -36,14 +49,70 @@ FrmDosyaArastir::FrmDosyaArastir(HandOff &handOff, const Database &db, Prompter 
     CmdPdfTopluCikart->setIconSize(QSize(24, 24));
     m_buttons->addWidget(CmdPdfTopluCikart);
 
-    FrmPdfCikart = new QGroupBox(u"Pdf Çıkartılacak Klasör İsmi"_s, this);
-    FrmPdfCikart->setObjectName(u"FrmPdfCikart"_s);
-    FrmPdfCikart->hide();
-    m_layout->addWidget(FrmPdfCikart);
+    buildExportPanel();
 
     connect(CmdPdfTopluCikart, &QPushButton::clicked, this,
             &FrmDosyaArastir::CmdPdfTopluCikart_Click);
     fixSize();
+}
+
+void FrmDosyaArastir::buildExportPanel()
+{
+    FrmPdfCikart = new QGroupBox(u"Pdf Çıkartılacak Klasör İsmi"_s, this);
+    FrmPdfCikart->setObjectName(u"FrmPdfCikart"_s);
+    FrmPdfCikart->hide();
+
+    Drive1 = new DriveList(FrmPdfCikart);
+    Drive1->setObjectName(u"Drive1"_s);
+    Dir1 = new FolderList(FrmPdfCikart);
+    Dir1->setObjectName(u"Dir1"_s);
+    Dir1->setFixedHeight(twips(1800));
+    linkDriveList(Drive1, Dir1);
+
+    TxtPdfCikartiacakKlasorIsmi = new QLineEdit(FrmPdfCikart);
+    TxtPdfCikartiacakKlasorIsmi->setObjectName(u"TxtPdfCikartiacakKlasorIsmi"_s);
+
+    OptBeyannameTarihi = new QRadioButton(u"Beyanname Tarihi (DosyaNo)"_s, FrmPdfCikart);
+    OptBeyannameTarihi->setObjectName(u"OptBeyannameTarihi"_s);
+    OptDosyaNo = new QRadioButton(u"DosyaNo (Beyanname Tarihi)"_s, FrmPdfCikart);
+    OptDosyaNo->setObjectName(u"OptDosyaNo"_s);
+    auto *naming = new QButtonGroup(FrmPdfCikart);
+    naming->addButton(OptBeyannameTarihi);
+    naming->addButton(OptDosyaNo);
+
+    const auto pictureButton = [this](const QString &name, const QString &text,
+                                      QStyle::StandardPixmap picture) {
+        auto *button = new QPushButton(standardPicture(picture), text, FrmPdfCikart);
+        button->setObjectName(name);
+        button->setIconSize(QSize(24, 24));
+        return button;
+    };
+    CmdTamamPdfCikart = pictureButton(u"CmdTamamPdfCikart"_s, u"                   Tamam"_s,
+                                      QStyle::SP_DialogOkButton);
+    CmdVazgecPdfCikart = pictureButton(u"CmdVazgecPdfCikart"_s, u"                   Vazgeç"_s,
+                                       QStyle::SP_DialogCancelButton);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(CmdTamamPdfCikart);
+    buttons->addWidget(CmdVazgecPdfCikart);
+    buttons->addStretch();
+    auto *layout = new QGridLayout(FrmPdfCikart);
+    layout->addWidget(Drive1, 0, 0);
+    layout->addWidget(Dir1, 1, 0, 4, 1);
+    layout->addWidget(TxtPdfCikartiacakKlasorIsmi, 0, 1);
+    layout->addWidget(OptBeyannameTarihi, 1, 1);
+    layout->addWidget(OptDosyaNo, 2, 1);
+    layout->addLayout(buttons, 3, 1);
+    layout->setRowStretch(4, 1);
+    layout->setColumnStretch(0, 1);
+    layout->setColumnStretch(1, 1);
+    m_layout->addWidget(FrmPdfCikart);
+
+    connect(Dir1, &FolderList::pathChanged, TxtPdfCikartiacakKlasorIsmi, &QLineEdit::setText);
+    connect(CmdTamamPdfCikart, &QPushButton::clicked, this,
+            &FrmDosyaArastir::CmdTamamPdfCikart_Click);
+    connect(CmdVazgecPdfCikart, &QPushButton::clicked, this,
+            &FrmDosyaArastir::CmdVazgecPdfCikart_Click);
 }
 
 void FrmDosyaArastir::fixSize()
@@ -53,13 +122,19 @@ void FrmDosyaArastir::fixSize()
     const int needed = fg1->horizontalHeader()->length() + 2 * fg1->frameWidth() +
                        fg1->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8 +
                        2 * FrameDosyaArastir->frameWidth() + outer.left() + outer.right();
-    setFixedSize(std::max(twips(12000), needed), twips(7500));
+    // The export panel is laid out below the buttons; the grid keeps its room while it shows.
+    const int panel = FrmPdfCikart->isVisibleTo(this)
+                          ? FrmPdfCikart->sizeHint().height() + m_layout->spacing()
+                          : 0;
+    setFixedSize(std::max({twips(12000), needed, FrmPdfCikart->minimumSizeHint().width()}),
+                 twips(7500) + panel);
 }
 
 void FrmDosyaArastir::Form_Load()
 {
     Islemler_Tablo_Doldur();
     fixSize();
+    OptDosyaNo->setChecked(true);
     CmdPdfTopluCikart->setEnabled(true);
 }
 
@@ -85,5 +160,100 @@ void FrmDosyaArastir::CmdTamam_Click()
 
 void FrmDosyaArastir::CmdPdfTopluCikart_Click()
 {
-    FrmPdfCikart->show();
+    if (Dir1->path().isEmpty()) {
+        // The list opens where the clerk keeps documents; only a folder the clerk picks goes
+        // into the folder text.
+        const QString start = folderExists(QDir::homePath())
+                                  ? QDir::toNativeSeparators(QDir::homePath())
+                                  : systemDriveRoot();
+        {
+            const QSignalBlocker quiet(Dir1);
+            Dir1->setPath(start);
+        }
+        Drive1->showDriveOf(start);
+    }
+    showExportPanel(true);
+}
+
+void FrmDosyaArastir::CmdVazgecPdfCikart_Click()
+{
+    showExportPanel(false);
+}
+
+void FrmDosyaArastir::showExportPanel(bool shown)
+{
+    FrmPdfCikart->setVisible(shown);
+    fixSize();
+}
+
+BatchExport FrmDosyaArastir::exportRun() const
+{
+    return BatchExport(m_db, m_paths, TxtPdfCikartiacakKlasorIsmi->text(),
+                       OptBeyannameTarihi->isChecked() ? ReportNaming::ByDeclarationDate
+                                                       : ReportNaming::ByFileNumber);
+}
+
+void FrmDosyaArastir::CmdTamamPdfCikart_Click()
+{
+    if (const Status usable = exportRun().checkFolder(); !usable) {
+        // A missing folder is the clerk's slip; a folder that takes no files is the machine's.
+        if (usable.failure().number == FailureCode::PathNotFound)
+            m_prompter.message(usable.failure().description, u"Mail Atma"_s, Icon::Information,
+                               Button::Ok, Button::Ok);
+        else
+            m_prompter.message(usable.failure().description, kExportTitle, Icon::Critical,
+                               Button::Ok, Button::Ok);
+        return;
+    }
+    showExportPanel(false);
+    if (m_prompter.message(u"Toplu Pdf Dosyası çıkarmak istediğinizden eminmisiniz !!!"_s,
+                           kExportTitle, Icon::Critical, Button::Yes | Button::No,
+                           Button::No) == Button::Yes)
+        Toplu_Pdf_Cikart();
+}
+
+void FrmDosyaArastir::Toplu_Pdf_Cikart()
+{
+    BatchExport run = exportRun();
+    const ResultSetModel *rows = fg1->resultModel();
+    const int total = rows->rowCount();
+
+    auto *progress = new QProgressDialog(this);
+    progress->setObjectName(u"PrgPdfCikart"_s);
+    progress->setWindowTitle(kExportTitle);
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setRange(0, total);
+    progress->setAutoClose(false);
+    progress->setAutoReset(false);
+
+    int exported = 0;
+    bool stopped = false;
+    for (int row = 0; row < total; ++row) {
+        const QModelIndex index = rows->index(row, 0);
+        fg1->setCurrentIndex(index);
+        fg1->scrollTo(index);
+        progress->setLabelText(QString::number(row + 1) + u" / "_s + QString::number(total) +
+                               u": "_s + rows->text(row, 1).trimmed());
+        progress->setValue(row);
+        progress->show();
+        // The window is painted and a click on the progress box's cancel arrives between two
+        // declarations.
+        QCoreApplication::processEvents();
+
+        // Ids are carried as text: the office's ids have long passed 32767.
+        const DeclarationExport done = run.Dosya_Pdf_Cikart(rows->text(row, 0).trimmed());
+        for (const ExportNotice &notice : done.notices)
+            m_prompter.message(notice.text, notice.title, notice.icon, Button::Ok, Button::Ok);
+        if (!done.failed)
+            ++exported;
+
+        QCoreApplication::processEvents();
+        if (progress->wasCanceled() && row + 1 < total) {
+            stopped = true;
+            break;
+        }
+    }
+    delete progress;
+    m_prompter.message(completionMessage(exported, total, stopped), u"Mail Atma"_s,
+                       Icon::Information, Button::Ok, Button::Ok);
 }

@@ -1,10 +1,14 @@
-// The terminal command "search": the same search as the window, printed as tab-separated rows,
-// run as a separate process without a display.
+// The terminal commands "search" and "export": the same search as the window, printed as
+// tab-separated rows, and its batch export into a folder, run as a separate process without a
+// display.
 
 #include "customsfixture.h"
 #include "testinstall.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -65,6 +69,58 @@ struct Office
     QStringList at() const { return {u"--install-dir"_s, install.installDir()}; }
 };
 
+// An install whose declarations have everything their reports need, and stored PDFs in the
+// archive: 21 and 23 of 2008, and 22, listed between them, whose sender is not in ADRES.
+struct ExportOffice
+{
+    CustomsFixture customs;
+    TestInstall install;
+    QTemporaryDir to;
+
+    ExportOffice()
+    {
+        customs.addLookups();
+        install.writeConnection(customs.settings());
+        install.writeArchiveLocation(install.archiveRoot());
+        customs.addDeclaration(21, 2008, 45, sqlDate(QDate(2008, 3, 5)), 2,
+                               complete({{u"Pdfpath"_s, pdf(u"2008_000045.pdf"_s)},
+                                         {u"Pdfpath2"_s, pdf(u"2008_000045_2.pdf"_s)}}));
+        customs.addDeclaration(22, 2008, 46, sqlDate(QDate(2009, 1, 7)), 1,
+                               complete({{u"GONDERICIADRESID"_s, 99}}));
+        customs.addDeclaration(
+            23, 2008, 47, sqlDate(QDate(2008, 6, 20)), 1,
+            complete({{u"Pdfpath"_s, pdf(u"2008_000047.pdf"_s)}, {u"Pdfpath2"_s, missingPdf()}}));
+    }
+    static QVariantMap complete(QVariantMap row)
+    {
+        const QVariantMap lookups{
+            {u"GONDERICIADRESID"_s, 1},  {u"ALICIADRESID"_s, 2},
+            {u"BANKAKODU"_s, u"0010"_s}, {u"CIKISULKEKODU"_s, u"DE"_s},
+            {u"REJIMKODU"_s, u"4000"_s}, {u"GONDERILENGUMRUKKODU"_s, u"340100"_s}};
+        for (auto it = lookups.begin(); it != lookups.end(); ++it) {
+            if (!row.contains(it.key()))
+                row.insert(it.key(), it.value());
+        }
+        return row;
+    }
+    // A stored PDF whose bytes name it, so that a copy shows where it came from.
+    QString pdf(const QString &name) const
+    {
+        const QString path = install.archiveRoot() + u'/' + name;
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write("%PDF-1.4\n% " + name.toUtf8()) <= 0)
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+    QString missingPdf() const { return install.archiveRoot() + u"/2008_000047_2.pdf"_s; }
+    QStringList at() const { return {u"--install-dir"_s, install.installDir()}; }
+    QStringList written(const QString &folder) const
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                      QDir::Name);
+    }
+};
+
 const QString kTitles = u"ID\tDosya No\tGönderen / İhracatçı\tAlıcı\tB.Tür\tRej.Kodu\tEvrak "
                         u"Tarih\tTesc.Tarih\tTescil No\tTesc.Durumu\tKap.Ad."_s;
 const QString kRow21 = u"21\t45\tAnadolu Tekstil A.Ş.\tZeytin Gıda Ltd. Şti.\tIM\t4000\t05.03.2008"
@@ -102,6 +158,97 @@ private slots:
         QCOMPARE(result.out.value(2), kRow21);
     }
 
+    void exportWritesEachDeclarationsReportAndPdfs()
+    {
+        ExportOffice office;
+        Run result = run(QStringList{u"export"_s, u"BEYANNAME_TARIHI"_s, u"2008____"_s, u"--to"_s,
+                                     office.to.path()} +
+                         office.at());
+        QCOMPARE(result.status, 0);
+        QCOMPARE(result.out, (QStringList{u"2008/000045\t2008_000045 ( 2008-03-05 ).htm\t2\t0"_s,
+                                          u"2008/000047\t2008_000047 ( 2008-06-20 ).htm\t1\t1"_s,
+                                          u"2 dosyadan 2 tanesi çıkartıldı, 0 hatalı"_s}));
+        QCOMPARE(result.err, u"2008/000047: "_s + office.missingPdf() +
+                                 u"   isimli kaynak dosya bulunamadı !!!!\n"_s);
+        const QString to = office.to.path();
+        QCOMPARE(office.written(to),
+                 (QStringList{u"2008_000045 ( 2008-03-05 ).htm"_s, u"2008_000045.pdf"_s,
+                              u"2008_000045_2.pdf"_s, u"2008_000047 ( 2008-06-20 ).htm"_s,
+                              u"2008_000047.pdf"_s}));
+        QCOMPARE(office.install.bytes(to + u"/2008_000045_2.pdf"_s),
+                 QByteArray("%PDF-1.4\n% 2008_000045_2.pdf"));
+        const QString report =
+            QString::fromUtf8(office.install.bytes(to + u"/2008_000047 ( 2008-06-20 ).htm"_s));
+        QVERIFY(report.contains(u"REF-23"_s));
+        QVERIFY(report.contains(u"İstanbul Gümrük Müdürlüğü"_s));
+
+        // Named by the date first; only the archived ones, into a folder given with blanks.
+        QTemporaryDir byDate;
+        result = run(QStringList{u"export"_s, u"REFERANSNUMARASI"_s, u"REF-2"_s, u"--scope"_s,
+                                 u"archived"_s, u"--name-by"_s, u"tarih"_s, u"--to"_s,
+                                 u"  "_s + byDate.path() + u' '} +
+                     office.at());
+        QCOMPARE(result.status, 0);
+        QCOMPARE(result.out, (QStringList{u"2008/000045\t2008-03-05 ( 2008_000045 ).htm\t2\t0"_s,
+                                          u"2008/000047\t2008-06-20 ( 2008_000047 ).htm\t1\t1"_s,
+                                          u"2 dosyadan 2 tanesi çıkartıldı, 0 hatalı"_s}));
+        QVERIFY(QFile::exists(byDate.filePath(u"2008-06-20 ( 2008_000047 ).htm"_s)));
+    }
+
+    void exportGoesOnPastAFailedDeclaration()
+    {
+        ExportOffice office;
+        const Run result = run(QStringList{u"export"_s, u"REFERANSNUMARASI"_s, u"REF-2"_s,
+                                           u"--to"_s, office.to.path()} +
+                               office.at());
+        QCOMPARE(result.status, 1);
+        QCOMPARE(result.out, (QStringList{u"2008/000045\t2008_000045 ( 2008-03-05 ).htm\t2\t0"_s,
+                                          u"\t\t0\t0\tHATA"_s,
+                                          u"2008/000047\t2008_000047 ( 2008-06-20 ).htm\t1\t1"_s,
+                                          u"3 dosyadan 2 tanesi çıkartıldı, 1 hatalı"_s}));
+        QVERIFY2(result.err.startsWith(u"ID 22: Invalid use of Null\n"_s), qPrintable(result.err));
+        const QStringList written = office.written(office.to.path());
+        QCOMPARE(written.size(), 5);
+        QVERIFY(written.filter(u"000046"_s).isEmpty());
+    }
+
+    void exportChecksTheFolderBeforeAnything_data()
+    {
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("isFile");
+        QTest::addColumn<QString>("told");
+
+        // A relative name is made inside the office's temporary folder.
+        const QString notGiven = u"Pdf Dosya Çıkartılacak Dosya yolu belirtilmemiş !!!"_s;
+        QTest::newRow("missing folder") << u"Çıktı"_s << false << notGiven;
+        QTest::newRow("a file") << u"Çıktı.txt"_s << true << notGiven;
+        // Refuses new files to the superuser too.
+        QTest::newRow("folder that takes no files")
+            << u"/proc"_s << false << u"/proc klasörüne dosya yazılamıyor."_s;
+    }
+
+    void exportChecksTheFolderBeforeAnything()
+    {
+        QFETCH(QString, to);
+        QFETCH(bool, isFile);
+        QFETCH(QString, told);
+
+        ExportOffice office;
+        const QString folder = QDir(office.to.path()).filePath(to);
+        if (isFile) {
+            QFile file(folder);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const Run result = run(
+            QStringList{u"export"_s, u"GTIP"_s, u"8471300000"_s, u"--to"_s, folder} + office.at());
+        QCOMPARE(result.status, 1);
+        QVERIFY2(result.err.startsWith(told), qPrintable(result.err));
+        QVERIFY(result.out.isEmpty());
+        QCOMPARE(office.written(office.to.path()), isFile ? QStringList{to} : QStringList());
+        // Not even the declarations' archive folders.
+        QVERIFY(!QFileInfo::exists(office.install.archiveRoot() + u"/2008"_s));
+    }
+
     void failuresGoToStandardError_data()
     {
         QTest::addColumn<int>("attachmentColumns");
@@ -120,6 +267,28 @@ private slots:
         QTest::newRow("unknown scope")
             << 9 << QStringList{u"search"_s, u"GTIP"_s, u"1"_s, u"--scope"_s, u"all"_s} << 2
             << u"--scope"_s;
+
+        // @to: an existing empty folder.
+        QTest::newRow("export: failing statement")
+            << 0 << QStringList{u"export"_s,   u"GTIP"_s, u"8471300000"_s, u"--scope"_s,
+                                u"archived"_s, u"--to"_s, u"@to"_s}
+            << 1 << u"no such column: Pdfpath"_s;
+        QTest::newRow("export: no folder")
+            << 9 << QStringList{u"export"_s, u"GTIP"_s, u"1"_s} << 2 << u"export needs --to DIR"_s;
+        QTest::newRow("export: unknown kind")
+            << 9 << QStringList{u"export"_s, u"ADRES"_s, u"x"_s, u"--to"_s, u"@to"_s} << 2
+            << u"unknown KIND: ADRES"_s;
+        QTest::newRow("export: value not of its kind")
+            << 9 << QStringList{u"export"_s, u"KAPADEDI"_s, u"12,5"_s, u"--to"_s, u"@to"_s} << 2
+            << u"tam sayı"_s;
+        QTest::newRow("export: unknown scope")
+            << 9 << QStringList{u"export"_s, u"GTIP"_s, u"1"_s,  u"--scope"_s,
+                                u"all"_s,    u"--to"_s, u"@to"_s}
+            << 2 << u"--scope"_s;
+        QTest::newRow("export: unknown naming")
+            << 9 << QStringList{u"export"_s, u"GTIP"_s, u"1"_s,  u"--name-by"_s,
+                                u"ad"_s,     u"--to"_s, u"@to"_s}
+            << 2 << u"--name-by takes dosyano or tarih"_s;
     }
 
     void failuresGoToStandardError()
@@ -130,10 +299,13 @@ private slots:
         QFETCH(QString, told);
 
         Office office(attachmentColumns);
+        QTemporaryDir to;
+        arguments.replaceInStrings(u"@to"_s, to.path());
         const Run result = run(arguments + office.at());
         QCOMPARE(result.status, status);
         QVERIFY2(result.err.contains(told), qPrintable(result.err));
         QVERIFY(result.out.isEmpty());
+        QVERIFY(QDir(to.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }
 
     void noConnectionSettingsIsAFailure()

@@ -1,6 +1,6 @@
-#include "app/folderlist.h"
 #include "app/settingspanel.h"
 #include "platform/drives.h"
+#include "platform/folderlist.h"
 #include "scriptedprompter.h"
 #include "testinstall.h"
 

@@ -20,9 +20,6 @@ using namespace e2e;
 
 namespace {
 
-// FreeTDS sends the key as @P1.
-const QString kDetail = QString(sqlserver::kDetail).replace(u"?"_s, u"@P1"_s);
-
 const QString kStoreUpdate = u"update DOSYALAR set PdfPath = @P1 WHERE DOSYAID = @P2 AND "
                              u"(PdfPath IS NULL OR PdfPath = '')"_s;
 // The slot read back after every store.
@@ -61,69 +58,6 @@ TdsReply slotsReply(const QStringList &paths = {})
 }
 const QString kNotStored =
     u"2010/000045 Dosya numaralı kaydın Kaydetme sırasında hata olustu,kaydedilemedi.."_s;
-
-// Declaration 11, file 2010/000045 of 15.03.2010, two item lines, `paths` in its first slots.
-TdsReply detailReply(const QStringList &paths = {})
-{
-    QList<TdsColumn> columns{{u"ID"_s, u"int"_s},
-                             {u"DOSYAYIL"_s, u"int"_s},
-                             {u"DOSYANO"_s, u"int"_s},
-                             {u"REFERANSNUMARASI"_s, u"nvarchar(30)"_s},
-                             {u"ALICIADRESID"_s, u"int"_s},
-                             {u"GONDERICIADRESID"_s, u"int"_s},
-                             {u"GONDERICI_ADI"_s, u"nvarchar(150)"_s},
-                             {u"ALICI_ADI"_s, u"nvarchar(150)"_s},
-                             {u"BRUTAGIRLIK"_s, u"decimal(18,2)"_s},
-                             {u"NETAGIRLIK"_s, u"decimal(18,2)"_s},
-                             {u"KAPADEDI"_s, u"int"_s},
-                             {u"CIKISULKEKODU"_s, u"nvarchar(3)"_s},
-                             {u"CIKISULKEADI"_s, u"nvarchar(100)"_s},
-                             {u"BANKAKODU"_s, u"nvarchar(10)"_s},
-                             {u"BANKAADI"_s, u"nvarchar(100)"_s},
-                             {u"REJIMKODU"_s, u"nvarchar(4)"_s},
-                             {u"REJIMADI"_s, u"nvarchar(150)"_s},
-                             {u"GONDERILENGUMRUKKODU"_s, u"nvarchar(8)"_s},
-                             {u"GUMRUKADI"_s, u"nvarchar(100)"_s},
-                             {u"BEYANNAMETARIHI"_s, u"datetime"_s},
-                             {u"FATURATUTARI"_s, u"decimal(18,2)"_s},
-                             {u"FATURADK"_s, u"nvarchar(3)"_s},
-                             {u"TESCILNO"_s, u"nvarchar(30)"_s}};
-    for (int slot = 1; slot <= 9; ++slot)
-        columns.append({attachmentColumn(slot), u"nvarchar(255)"_s});
-    columns.append({u"GTIP"_s, u"nvarchar(12)"_s});
-    columns.append({u"KAPESYATANIMI"_s, u"nvarchar(250)"_s});
-
-    QVariantList head{11,
-                      2010,
-                      45,
-                      u"REF-2010/45"_s,
-                      3,
-                      1,
-                      u"Anadolu Tekstil Sanayi ve Ticaret A.Ş."_s,
-                      u"Öztürk Gıda İthalat Ltd. Şti."_s,
-                      u"1250.50"_s,
-                      u"1180.25"_s,
-                      12,
-                      u"052"_s,
-                      u"Türkiye"_s,
-                      u"0012"_s,
-                      u"Türkiye İş Bankası"_s,
-                      u"4000"_s,
-                      u"Serbest dolaşıma giriş"_s,
-                      u"340100"_s,
-                      u"İzmir Gümrük Müdürlüğü"_s,
-                      QDateTime(QDate(2010, 3, 15), QTime(0, 0)),
-                      u"48750.00"_s,
-                      u"EUR"_s,
-                      u"10340100IM000123"_s};
-    for (int slot = 1; slot <= 9; ++slot)
-        head.append(slot <= paths.size() ? QVariant(paths.at(slot - 1)) : QVariant());
-    QVariantList first = head;
-    first << u"520812000000"_s << u"Pamuklu dokuma kumaş, ağartılmış"_s;
-    QVariantList second = head;
-    second << u"600622000000"_s << u"Örme kumaş, boyanmış; çözgü örgülü"_s;
-    return TdsReply::rows(columns, {first, second});
-}
 
 // A statement as FreeTDS hands it to the server: ? rewritten to @P1, @P2, ...
 QString onTheWire(const QString &sql)

@@ -69,3 +69,24 @@ bool FolderList::setPath(const QString &path)
     emit pathChanged(m_path);
     return true;
 }
+
+DriveList::DriveList(QWidget *parent) : QComboBox(parent)
+{
+    addItems(availableDrives());
+}
+
+void DriveList::showDriveOf(const QString &path)
+{
+    const int index = findText(QDir::toNativeSeparators(QStorageInfo(path).rootPath()));
+    if (index >= 0) {
+        QSignalBlocker quiet(this);
+        setCurrentIndex(index);
+    }
+}
+
+void linkDriveList(DriveList *drives, FolderList *folders)
+{
+    QObject::connect(drives, &QComboBox::activated, folders,
+                     [drives, folders] { folders->setPath(drives->currentText()); });
+    QObject::connect(folders, &FolderList::pathChanged, drives, &DriveList::showDriveOf);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QComboBox>
 #include <QTreeView>
 
 class QFileSystemModel;
@@ -27,3 +28,19 @@ private:
     QString m_path;
     bool m_following = false; // keeps the open folder in view while the folders are read
 };
+
+// A drive list: the workstation's ready drives, as availableDrives() gives them.
+class DriveList : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    explicit DriveList(QWidget *parent = nullptr);
+
+    // Shows the drive that holds `path`, without announcing a choice.
+    void showDriveOf(const QString &path);
+};
+
+// The drive list beside a folder list: choosing a drive opens it in the folder list, and
+// opening a folder shows its drive. A drive that is not ready leaves the folder list where it was.
+void linkDriveList(DriveList *drives, FolderList *folders);

@@ -1,0 +1,275 @@
+#include "declarationexport.h"
+
+#include "common/declarationbody.h"
+#include "db/archivelayout.h"
+#include "db/statements.h"
+#include "platform/database.h"
+#include "platform/drives.h"
+#include "platform/fileops.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What the report cannot do without: a NULL here ends the declaration's export before anything
+// is written for it.
+const char16_t *const kRequired[] = {u"DOSYAYIL",      u"DOSYANO",   u"REFERANSNUMARASI",
+                                     u"GONDERICI_ADI", u"ALICI_ADI", u"CIKISULKEADI",
+                                     u"REJIMADI",      u"GUMRUKADI"};
+
+// The columns of the fourteen values but the last (the declaration date), in label order.
+const char16_t *const kValueColumns[] = {
+    u"REFERANSNUMARASI", u"TESCILNO",    u"GONDERICI_ADI", u"ALICI_ADI",    u"BANKAADI",
+    u"CIKISULKEADI",     u"REJIMADI",    u"GUMRUKADI",     u"FATURATUTARI", u"FATURADK",
+    u"KAPADEDI",         u"BRUTAGIRLIK", u"NETAGIRLIK"};
+
+const QString kMissingMark = u" ---  DOSYA BULUNAMADI"_s;
+
+Failure nullUsed()
+{
+    return {u"Invalid use of Null"_s, 94};
+}
+
+ExportNotice generalNotice(const Failure &failure)
+{
+    return {failure.description, QString::number(failure.number), Icon::None};
+}
+
+QString inFolder(const QString &folder, const QString &name)
+{
+    return QDir(folder).filePath(name);
+}
+
+} // namespace
+
+QString ExportDetails::subject() const
+{
+    return fileYear + u'/' + fileNo + u"   Dosya Numaralı Arşiv Bilgisi !!!"_s;
+}
+
+QString ExportDetails::reportName(ReportNaming naming) const
+{
+    const QString date = year + u'-' + month + u'-' + day;
+    const QString file = fileYear + u'_' + fileNo;
+    return naming == ReportNaming::ByDeclarationDate ? date + u" ( "_s + file + u" )"_s
+                                                     : file + u" ( "_s + date + u" )"_s;
+}
+
+Result<ExportDetails> Dosya_Detay_Oku(const Database &db, const QString &id, ExportNotice *notice)
+{
+    const auto rows = db.query(detailStatement(db.dialect(), id));
+    if (!rows)
+        return rows.failure();
+    const auto told = [notice](const QString &text) {
+        if (notice)
+            *notice = {text, u"Bilgilendirme Bölümü"_s, Icon::Critical};
+        return Failure{text, 0};
+    };
+    if (rows->isEmpty())
+        return told(id + u" ID numaralı kaydın detay bilgilerine ulaşılamadı.."_s);
+
+    const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    const auto text = [&rows, &turkish](QStringView column, qsizetype row = 0) {
+        return cellText(rows->value(row, column), turkish).trimmed();
+    };
+    ExportDetails details;
+    details.id = text(u"ID");
+    if (details.id.isEmpty())
+        return told(id + u" Referans numaralı kaydın detay bilgilerine ulaşılamadı.."_s);
+    for (const char16_t *column : kRequired) {
+        if (rows->value(0, QStringView(column)).isNull())
+            return nullUsed();
+    }
+    details.fileNumber = DosyaNo_bicimle(text(u"DOSYAYIL"), text(u"DOSYANO"));
+    details.fileYear = details.fileNumber.left(4);
+    details.fileNo = details.fileNumber.mid(5);
+    for (const char16_t *column : kValueColumns)
+        details.values.append(text(column));
+    const QVariant date = rows->value(0, u"BEYANNAMETARIHI");
+    const QDate day =
+        date.typeId() == QMetaType::QDateTime ? date.toDateTime().date() : date.toDate();
+    if (day.isValid()) {
+        details.day = day.toString(u"dd"_s);
+        details.month = day.toString(u"MM"_s);
+        details.year = day.toString(u"yyyy"_s);
+        details.values.append(details.day + u'.' + details.month + u'.' + details.year);
+    } else {
+        details.values.append(QString());
+    }
+    details.paths = storedPaths(*rows);
+    for (qsizetype row = 0; row < rows->rowCount(); ++row) {
+        details.descriptions.append(text(u"KAPESYATANIMI", row));
+        details.tariffCodes.append(text(u"GTIP", row));
+    }
+    return details;
+}
+
+QByteArray reportDocument(const ExportDetails &details, const QStringList &attachedNames,
+                          const QStringList &missingPaths)
+{
+    DeclarationSummary summary;
+    summary.values = details.values;
+    for (const QString &path : details.paths)
+        summary.paths.append(missingPaths.contains(path) ? path + kMissingMark : path);
+    summary.descriptions = details.descriptions;
+    summary.tariffCodes = details.tariffCodes;
+
+    const QString subject = htmlEscaped(details.subject());
+    QStringList names;
+    for (const QString &name : attachedNames)
+        names.append(htmlEscaped(name));
+    const QString page = u"<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>"_s +
+                         subject +
+                         u"</title>\n</head>\n<body>\n<table>\n<tr><td><b>Konu:</b></td><td>"_s +
+                         subject + u"</td></tr>\n<tr><td><b>Ekler:</b></td><td>"_s +
+                         names.join(u"; "_s) + u"</td></tr>\n</table>\n<hr>\n"_s +
+                         declarationBodyHtml(summary) + u"\n</body>\n</html>\n"_s;
+    return page.toUtf8();
+}
+
+BatchExport::BatchExport(const Database &db, const InstallPaths &paths, const QString &folder,
+                         ReportNaming naming)
+    : m_db(db), m_archiveRoot(ArsivYeri_oku(paths)), m_folder(folder.trimmed()), m_naming(naming)
+{
+    m_archiveUsable = isUsableArchiveLocation(m_archiveRoot);
+}
+
+Status BatchExport::checkFolder() const
+{
+    if (!folderExists(m_folder))
+        return Failure{u"Pdf Dosya Çıkartılacak Dosya yolu belirtilmemiş !!!"_s,
+                       FailureCode::PathNotFound};
+    // One trial file says at once what every declaration would meet: a folder that takes no
+    // files, or a disk without room.
+    const QString trial = inFolder(m_folder, u".tovarmesk-arsiv-deneme"_s);
+    if (Status written = writeFileReplacing(trial, QByteArrayLiteral("deneme\r\n")); !written)
+        return Failure{QDir::toNativeSeparators(m_folder) + u" klasörüne dosya yazılamıyor.\r\n"_s +
+                           written.failure().description,
+                       written.failure().number};
+    QFile::remove(trial);
+    return {};
+}
+
+QString BatchExport::freeName(const QString &name, const QStringList &taken) const
+{
+    const auto isTaken = [this, &taken](const QString &candidate) {
+        return m_written.contains(candidate.toLower()) ||
+               taken.contains(candidate, Qt::CaseInsensitive);
+    };
+    if (!isTaken(name))
+        return name;
+    const QFileInfo info(name);
+    const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+    const QString base = name.left(name.size() - suffix.size());
+    for (int k = 2;; ++k) {
+        const QString candidate = base + u" ("_s + QString::number(k) + u')' + suffix;
+        if (!isTaken(candidate))
+            return candidate;
+    }
+}
+
+DeclarationExport BatchExport::Dosya_Pdf_Cikart(const QString &id)
+{
+    DeclarationExport result;
+    result.id = id;
+    const auto fail = [&result](const ExportNotice &notice) {
+        result.notices.append(notice);
+        result.failed = true;
+        return result;
+    };
+
+    ExportNotice told;
+    const auto details = Dosya_Detay_Oku(m_db, id, &told);
+    if (!details)
+        return fail(told.text.isEmpty() ? generalNotice(details.failure()) : told);
+    result.fileNumber = details->fileNumber;
+
+    // The declaration's archive folders are made where missing, as the record page would;
+    // once per month and run.
+    const QString month = details->year + u'_' + details->month;
+    if (!details->year.isEmpty() && m_archiveUsable && !m_madeFolders.contains(month)) {
+        if (Status made =
+                createArchiveFolders(archiveFolders(m_archiveRoot, details->year, details->month));
+            !made)
+            return fail(generalNotice(made.failure()));
+        m_madeFolders.insert(month);
+    }
+
+    const QString reportName = details->reportName(m_naming) + u".htm"_s;
+    if (isUnsafeFileName(reportName))
+        return fail(
+            {reportName + u" rapor adı klasörün dışını gösteriyor; bu dosya çıkartılmadı."_s,
+             u"Hata !!!"_s, Icon::Critical});
+
+    // Which stored PDFs are there, and the names their copies take in the folder.
+    QStringList names;
+    QStringList sources;
+    for (const QString &path : details->paths) {
+        const QString source = path.trimmed();
+        if (!QFileInfo(source).isFile()) {
+            result.missing.append(path);
+            continue;
+        }
+        const QString name = QFileInfo(source).fileName();
+        if (name.isEmpty() || isUnsafeFileName(name)) {
+            result.notices.append({source + u" dosyasının adı klasörün dışını gösteriyor; "
+                                            u"kopyalanmadı."_s,
+                                   u"Hata !!!"_s, Icon::Critical});
+            result.failed = true;
+            continue;
+        }
+        if (sources.contains(source))
+            continue; // a path stored twice is copied once
+        names.append(freeName(name, names));
+        sources.append(source);
+    }
+
+    if (Status written = writeFileReplacing(inFolder(m_folder, reportName),
+                                            reportDocument(*details, names, result.missing));
+        !written)
+        return fail(generalNotice(written.failure()));
+    m_written.insert(reportName.toLower());
+    result.reportName = reportName;
+
+    for (const QString &path : details->paths) {
+        const QString source = path.trimmed();
+        if (result.missing.contains(path)) {
+            result.notices.append({source + u"   isimli kaynak dosya bulunamadı !!!!"_s,
+                                   u"Hata !!!"_s, Icon::Critical});
+            continue;
+        }
+        const qsizetype at = sources.indexOf(source);
+        if (at < 0)
+            continue; // refused above
+        const QString name = names.at(at);
+        if (result.copied.contains(name))
+            continue;
+        if (Status copied = copyFileReplacing(source, inFolder(m_folder, name)); !copied) {
+            // The file went between the look and the copy.
+            if (copied.failure().number == FailureCode::FileNotFound)
+                return fail({path + u"\r\n\r\n\t Adresindeki dosya bulunamadı"_s,
+                             applicationTitle(), Icon::None});
+            return fail(generalNotice(copied.failure()));
+        }
+        m_written.insert(name.toLower());
+        result.copied.append(name);
+    }
+    return result;
+}
+
+QString completionMessage(int exported, int total, bool stopped)
+{
+    const QString count = QString::number(total) + u" dosyadan "_s + QString::number(exported) +
+                          u" tanesi çıkartıldı."_s;
+    if (stopped)
+        return u"Toplu Pdf Çıkartma işlemi durduruldu !!!\r\n"_s + count;
+    // Each failure has had its box; the end says whether any declaration is missing.
+    if (exported < total)
+        return u"Toplu Pdf Çıkartma işlemi tamamlandı !!!\r\n"_s + count;
+    return u"Toplu Pdf Çıkartma işlemi tamamlandı !!!"_s;
+}

@@ -1,0 +1,270 @@
+// One declaration's export into a folder: the report, the copies of its stored PDFs, their
+// names within one run, and what is left when a step fails.
+
+#include "customsfixture.h"
+#include "export/declarationexport.h"
+#include "testinstall.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// An office: the customs database, the install with its archive, the stored PDFs, an export
+// folder.
+struct Office
+{
+    CustomsFixture customs;
+    TestInstall install;
+    QTemporaryDir exportDir;
+    QString stored; // a folder of stored PDFs outside the archive, as older paths are
+
+    Office()
+    {
+        customs.addLookups();
+        customs.insert(u"ADRES"_s, {{u"ADRESID"_s, 11}, {u"ADI"_s, u"Anadolu & Tekstil <A.Ş.>"_s}});
+        install.writeConnection(customs.settings());
+        install.writeArchiveLocation(install.archiveRoot());
+        stored = install.root() + u"/eski"_s;
+    }
+    QString folder() const { return exportDir.path(); }
+    QString pdf(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = stored + u'/' + name;
+        writeBytes(path, bytes);
+        return path;
+    }
+    // Declaration `id`, file 2010/`number` of 15.03.2010, with the given stored paths.
+    void declaration(int id, int number, const QStringList &paths, const QVariantMap &extra = {})
+    {
+        QVariantMap row{{u"TESCILNO"_s, u"10340100IM000123"_s},
+                        {u"GONDERICIADRESID"_s, 11},
+                        {u"ALICIADRESID"_s, 2},
+                        {u"BANKAKODU"_s, u"0010"_s},
+                        {u"CIKISULKEKODU"_s, u"DE"_s},
+                        {u"REJIMKODU"_s, u"4000"_s},
+                        {u"GONDERILENGUMRUKKODU"_s, u"340100"_s},
+                        {u"FATURATUTARI"_s, 1250.5},
+                        {u"FATURADK"_s, u"EUR"_s},
+                        {u"KAPADEDI"_s, 12},
+                        {u"BRUTAGIRLIK"_s, 100.25},
+                        {u"NETAGIRLIK"_s, 90}};
+        for (int slot = 1; slot <= paths.size(); ++slot) {
+            if (!paths.at(slot - 1).isEmpty())
+                row.insert(slot == 1 ? u"Pdfpath"_s : u"Pdfpath"_s + QString::number(slot),
+                           paths.at(slot - 1));
+        }
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            row.insert(it.key(), it.value());
+        customs.addDeclaration(id, 2010, number, sqlDate(QDate(2010, 3, 15)), 0, row);
+        customs.addItem(id, 1, u"8471300000"_s, u"Dizüstü bilgisayar"_s);
+        customs.insert(u"KALEMLER"_s, {{u"DOSYAID"_s, id}, {u"KALEMNO"_s, 2}});
+        customs.addItem(id, 3, u"8473300000"_s, u"Bilgisayar parçası"_s);
+    }
+    BatchExport run(ReportNaming naming = ReportNaming::ByFileNumber)
+    {
+        return BatchExport(customs.db(), install.paths(), u"  "_s + folder() + u" "_s, naming);
+    }
+};
+
+} // namespace
+
+class TestDeclarationExport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void theReportSaysWhatTheDeclarationHolds()
+    {
+        Office office;
+        const QString first = office.pdf(u"beyanname.pdf"_s, "%PDF-1.4 bir");
+        const QString gone = office.stored + u"/fatura.pdf"_s;
+        // Slots 1 and 3; slot 2 empty; the file of slot 3 is not there.
+        office.declaration(40001, 45, {first, QString(), gone});
+
+        BatchExport batch = office.run();
+        QVERIFY(batch.checkFolder());
+        const DeclarationExport done = batch.Dosya_Pdf_Cikart(u"40001"_s);
+
+        QVERIFY(!done.failed);
+        QCOMPARE(done.fileNumber, u"2010/000045"_s);
+        QCOMPARE(done.reportName, u"2010_000045 ( 2010-03-15 ).htm"_s);
+        QCOMPARE(done.copied, QStringList{u"beyanname.pdf"_s});
+        QCOMPARE(done.missing, QStringList{gone});
+        QCOMPARE(done.notices.size(), 1);
+        QCOMPARE(done.notices.first().text, gone + u"   isimli kaynak dosya bulunamadı !!!!"_s);
+        QCOMPARE(done.notices.first().title, u"Hata !!!"_s);
+        QCOMPARE(done.notices.first().icon, Icon::Critical);
+
+        QCOMPARE(filesIn(office.folder()),
+                 (QStringList{u"2010_000045 ( 2010-03-15 ).htm"_s, u"beyanname.pdf"_s}));
+        QCOMPARE(bytesOf(office.folder() + u"/beyanname.pdf"_s), QByteArray("%PDF-1.4 bir"));
+
+        QString expected = QString::fromUtf8(
+            bytesOf(QStringLiteral(ARSIV_TEST_SUPPORT_DIR) + u"/../export/report.htm"_s));
+        expected.replace(u"@STORED@"_s, office.stored);
+        QCOMPARE(QString::fromUtf8(bytesOf(office.folder() + u'/' + done.reportName)), expected);
+    }
+
+    void reportNamesAndArchiveFolders_data()
+    {
+        QTest::addColumn<ReportNaming>("naming");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("file number first")
+            << ReportNaming::ByFileNumber << u"2010_000045 ( 2010-03-15 ).htm"_s;
+        QTest::newRow("date first")
+            << ReportNaming::ByDeclarationDate << u"2010-03-15 ( 2010_000045 ).htm"_s;
+    }
+
+    void reportNamesAndArchiveFolders()
+    {
+        QFETCH(ReportNaming, naming);
+        QFETCH(QString, report);
+        Office office;
+        office.declaration(7, 45, {});
+        BatchExport batch = office.run(naming);
+        QCOMPARE(batch.Dosya_Pdf_Cikart(u"7"_s).reportName, report);
+        QVERIFY(QFileInfo::exists(office.folder() + u'/' + report));
+        // The declaration's archive folders are made, though nothing goes into them.
+        QVERIFY(QFileInfo(office.install.archiveRoot() + u"/2010/2010_03"_s).isDir());
+    }
+
+    void oneRunNeverReplacesWhatItWrote()
+    {
+        Office office;
+        const QString a = office.pdf(u"a/scan.pdf"_s, "birinci");
+        const QString b = office.pdf(u"b/scan.pdf"_s, "ikinci");
+        office.declaration(1, 45, {a});
+        office.declaration(2, 46, {b, a});
+
+        BatchExport first = office.run();
+        QCOMPARE(first.Dosya_Pdf_Cikart(u"1"_s).copied, QStringList{u"scan.pdf"_s});
+        const DeclarationExport second = first.Dosya_Pdf_Cikart(u"2"_s);
+        QCOMPARE(second.copied, (QStringList{u"scan (2).pdf"_s, u"scan (3).pdf"_s}));
+        QCOMPARE(bytesOf(office.folder() + u"/scan.pdf"_s), QByteArray("birinci"));
+        QCOMPARE(bytesOf(office.folder() + u"/scan (2).pdf"_s), QByteArray("ikinci"));
+        QVERIFY(bytesOf(office.folder() + u'/' + second.reportName)
+                    .contains("<td>scan (2).pdf; scan (3).pdf</td>"));
+
+        // A later run replaces the earlier run's files under the same names.
+        office.pdf(u"a/scan.pdf"_s, "birinci, yeni");
+        BatchExport again = office.run();
+        QCOMPARE(again.Dosya_Pdf_Cikart(u"1"_s).copied, QStringList{u"scan.pdf"_s});
+        QCOMPARE(bytesOf(office.folder() + u"/scan.pdf"_s), QByteArray("birinci, yeni"));
+        QCOMPARE(filesIn(office.folder()).size(), 5);
+    }
+
+    void aDeclarationThatCannotBeExportedLeavesNothing_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+
+        QTest::newRow("no sender") << u"3"_s << u"Invalid use of Null"_s << u"94"_s;
+        QTest::newRow("no such declaration")
+            << u"99"_s << u"99 ID numaralı kaydın detay bilgilerine ulaşılamadı.."_s
+            << u"Bilgilendirme Bölümü"_s;
+    }
+
+    void aDeclarationThatCannotBeExportedLeavesNothing()
+    {
+        QFETCH(QString, id);
+        QFETCH(QString, text);
+        QFETCH(QString, title);
+        Office office;
+        office.declaration(1, 45, {office.pdf(u"a.pdf"_s, "a")});
+        office.declaration(3, 47, {office.pdf(u"c.pdf"_s, "c")}, {{u"GONDERICIADRESID"_s, 777}});
+
+        BatchExport batch = office.run();
+        const DeclarationExport failed = batch.Dosya_Pdf_Cikart(id);
+        QVERIFY(failed.failed);
+        QCOMPARE(failed.notices.size(), 1);
+        QCOMPARE(failed.notices.first().text, text);
+        QCOMPARE(failed.notices.first().title, title);
+        QVERIFY(filesIn(office.folder()).isEmpty());
+
+        // The next declaration goes on as usual.
+        const DeclarationExport next = batch.Dosya_Pdf_Cikart(u"1"_s);
+        QVERIFY(!next.failed);
+        QCOMPARE(filesIn(office.folder()).size(), 2);
+    }
+
+    void aCopyCutShortLeavesNoFileUnderItsName()
+    {
+        Office office;
+        office.declaration(1, 45, {office.pdf(u"buyuk.pdf"_s, QByteArray(300 * 1024, 'x'))});
+        // Files larger than 100 KB cannot be written, as on a full disk.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit before{};
+        getrlimit(RLIMIT_FSIZE, &before);
+        rlimit limited = before;
+        limited.rlim_cur = 100 * 1024;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        BatchExport batch = office.run();
+        const DeclarationExport cut = batch.Dosya_Pdf_Cikart(u"1"_s);
+        setrlimit(RLIMIT_FSIZE, &before);
+
+        QVERIFY(cut.failed);
+        QCOMPARE(cut.notices.size(), 1);
+        QCOMPARE(cut.notices.first().title, u"61"_s);
+        QVERIFY2(cut.notices.first().text.contains(u"buyuk.pdf"_s),
+                 qPrintable(cut.notices.first().text));
+        // The report is there; no copy, whole or partial, and no hidden leftover.
+        QCOMPARE(filesIn(office.folder()), QStringList{cut.reportName});
+    }
+
+    void aFolderThatTakesNoFilesIsToldOnce()
+    {
+        if (::geteuid() == 0)
+            QSKIP("the superuser writes into any folder");
+        Office office;
+        QFile::setPermissions(office.folder(), QFile::ReadOwner | QFile::ExeOwner);
+        const Status checked = office.run().checkFolder();
+        QFile::setPermissions(office.folder(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(!checked);
+        QVERIFY(checked.failure().description.contains(office.folder()));
+    }
+
+    void aMissingFolderIsNamedAsTheClerkKnowsIt()
+    {
+        Office office;
+        const Status checked = BatchExport(office.customs.db(), office.install.paths(),
+                                           office.folder() + u"/yok"_s, ReportNaming::ByFileNumber)
+                                   .checkFolder();
+        QVERIFY(!checked);
+        QCOMPARE(checked.failure().description,
+                 u"Pdf Dosya Çıkartılacak Dosya yolu belirtilmemiş !!!"_s);
+        QCOMPARE(checked.failure().number, FailureCode::PathNotFound);
+    }
+};
+
+QTEST_MAIN(TestDeclarationExport)
+#include "tst_declarationexport.moc"
