@@ -42,6 +42,6 @@ Status createArchiveFolders(const ArchiveFolders &folders)
 
 bool isUnsafeFileName(const QString &name)
 {
-    return name.contains(u'/') || name.contains(u'\\') || name.contains(u"..") ||
-           name.contains(QDir::separator());
+    return name.isEmpty() || name == u"."_s || name == u".."_s || name.contains(u'/') ||
+           name.contains(u'\\') || name.contains(QDir::separator());
 }

@@ -20,5 +20,5 @@ ArchiveFolders archiveFolders(const QString &archiveRoot, const QString &year,
 // Creates the year folder and then the month folder where they are missing.
 Status createArchiveFolders(const ArchiveFolders &folders);
 
-// True when the name could leave its folder: a separator or "..".
+// True when the name could leave its folder, or names none: a separator, "." or "..", empty.
 bool isUnsafeFileName(const QString &name);

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QTemporaryFile>
 
 using namespace Qt::StringLiterals;
 
@@ -144,14 +145,23 @@ Status BatchExport::checkFolder() const
     if (!folderExists(m_folder))
         return Failure{u"Pdf Dosya Çıkartılacak Dosya yolu belirtilmemiş !!!"_s,
                        FailureCode::PathNotFound};
+    // The export only reads the archive: copies made into it would replace archived PDFs.
+    if (m_archiveUsable) {
+        const QString root = QFileInfo(m_archiveRoot).canonicalFilePath();
+        const QString folder = QFileInfo(m_folder).canonicalFilePath();
+        if (folder == root || folder.startsWith(root + u'/'))
+            return Failure{QDir::toNativeSeparators(m_folder) +
+                               u" arşiv klasörünün içinde. Pdf dosyaları arşivin dışında bir "
+                               u"klasöre çıkartılmalıdır."_s,
+                           FailureCode::PermissionDenied};
+    }
     // One trial file says at once what every declaration would meet: a folder that takes no
-    // files, or a disk without room.
-    const QString trial = inFolder(m_folder, u".tovarmesk-arsiv-deneme"_s);
-    if (Status written = writeFileReplacing(trial, QByteArrayLiteral("deneme\r\n")); !written)
+    // files. It has a name of its own and goes with the check.
+    QTemporaryFile trial(inFolder(m_folder, u".tovarmesk-XXXXXX.tmp"_s));
+    if (!trial.open() || trial.write("deneme\r\n") < 0 || !trial.flush())
         return Failure{QDir::toNativeSeparators(m_folder) + u" klasörüne dosya yazılamıyor.\r\n"_s +
-                           written.failure().description,
-                       written.failure().number};
-    QFile::remove(trial);
+                           trial.errorString(),
+                       FailureCode::PermissionDenied};
     return {};
 }
 
@@ -200,7 +210,8 @@ DeclarationExport BatchExport::Dosya_Pdf_Cikart(const QString &id)
         m_madeFolders.insert(month);
     }
 
-    const QString reportName = details->reportName(m_naming) + u".htm"_s;
+    // Two declarations of one file number and date in one run keep both reports.
+    const QString reportName = freeName(details->reportName(m_naming) + u".htm"_s, {});
     if (isUnsafeFileName(reportName))
         return fail(
             {reportName + u" rapor adı klasörün dışını gösteriyor; bu dosya çıkartılmadı."_s,

@@ -42,7 +42,8 @@ bool folderExists(const QString &path)
 
 Status createFolder(const QString &path)
 {
-    if (folderExists(path) || QDir().mkdir(path))
+    // Another workstation may make the same folder at the same moment.
+    if (folderExists(path) || QDir().mkdir(path) || folderExists(path))
         return {};
     const QString parent = QFileInfo(withoutTrailingSeparator(path)).path();
     return folderExists(parent) ? permissionDenied(path) : pathNotFound(path);

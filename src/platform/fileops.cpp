@@ -8,12 +8,14 @@
 #include <cstring>
 #include <memory>
 
+#include <cerrno>
+
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
 #else
-#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 #ifdef Q_OS_LINUX
@@ -128,35 +130,75 @@ bool sameContents(const QString &first, const QString &second)
 
 namespace {
 
+#ifndef Q_OS_WIN
 Failure writeFailure(const QString &target, int error)
 {
     return notWritten(target, QString::fromLocal8Bit(std::strerror(error)),
                       error == ENOSPC || error == EFBIG || error == EDQUOT);
 }
+#else
+Failure writeFailure(const QString &target, int)
+{
+    const DWORD error = GetLastError();
+    return notWritten(target, QString::number(error),
+                      error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL);
+}
+#endif
 
-// A hidden file beside `target`, to be given its name once written whole.
+int lastError()
+{
+    return errno ? errno : EIO;
+}
+
+// A hidden file beside `target`, to be given its name once written whole. Its name is short: a
+// long target name must not become too long for the folder by the temporary's additions.
 std::unique_ptr<QTemporaryFile> besideTarget(const QString &target)
 {
-    const QFileInfo info(target);
-    auto file = std::make_unique<QTemporaryFile>(info.absolutePath() + u"/."_s + info.fileName() +
-                                                 u".XXXXXX"_s);
+    auto file = std::make_unique<QTemporaryFile>(QFileInfo(target).absolutePath() +
+                                                 u"/.tovarmesk-XXXXXX.tmp"_s);
     file->setAutoRemove(true);
     return file;
 }
 
-// Gives the written file its name. The hidden file goes whatever happens.
+// Gives the written file its name, with the permissions a file made there would have (the
+// temporary's are its owner's only) or those of the file it replaces. The hidden file goes
+// whatever happens.
 Status putInPlace(QTemporaryFile &written, const QString &target)
 {
     const QString from = written.fileName();
+    if (!written.flush())
+        return writeFailure(target, lastError());
     written.close();
+    // A network share may only tell of a full disk when the file is closed.
+    if (written.error() != QFileDevice::NoError)
+        return notWritten(target, written.errorString(), false);
 #ifdef Q_OS_WIN
     if (!MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(from).utf16()),
                      reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(target).utf16()),
                      MOVEFILE_REPLACE_EXISTING))
         return pathFileAccessError(target);
 #else
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(target).constData()) != 0)
-        return writeFailure(target, errno);
+    const QByteArray fromName = QFile::encodeName(from);
+    const QByteArray targetName = QFile::encodeName(target);
+    struct stat existing
+    {
+    };
+    mode_t mode = 0;
+    if (::stat(targetName.constData(), &existing) == 0) {
+        mode = existing.st_mode & 07777;
+    } else {
+        // The process's mask, read once: reading it means setting it.
+        static const mode_t mask = [] {
+            const mode_t current = ::umask(0);
+            ::umask(current);
+            return current;
+        }();
+        mode = 0666 & ~mask;
+    }
+    if (::chmod(fromName.constData(), mode) != 0)
+        return writeFailure(target, lastError());
+    if (::rename(fromName.constData(), targetName.constData()) != 0)
+        return writeFailure(target, lastError());
 #endif
     written.setAutoRemove(false);
     return {};
@@ -169,8 +211,8 @@ Status writeFileReplacing(const QString &target, const QByteArray &bytes)
     const auto file = besideTarget(target);
     if (!file->open())
         return notWritten(target, file->errorString(), false);
-    if (file->write(bytes) != bytes.size() || !file->flush())
-        return writeFailure(target, errno ? errno : EIO);
+    if (file->write(bytes) != bytes.size())
+        return writeFailure(target, lastError());
     return putInPlace(*file, target);
 }
 
@@ -182,9 +224,14 @@ Status copyFileReplacing(const QString &source, const QString &target)
             return fileNotFound(source);
         return permissionDenied(source);
     }
+    // A file and itself: nothing to copy, and replacing it would give it a new identity.
+    if (QFileInfo::exists(target) && isSameFile(source, target))
+        return {};
+    const qint64 size = from.size();
     const auto file = besideTarget(target);
     if (!file->open())
         return notWritten(target, file->errorString(), false);
+    qint64 total = 0;
 #ifdef Q_OS_LINUX
     // The kernel copies (or shares the blocks, where the file system can) without the bytes
     // passing through here.
@@ -192,26 +239,33 @@ Status copyFileReplacing(const QString &source, const QString &target)
     const int out = file->handle();
     for (;;) {
         const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
-        if (copied > 0)
+        if (copied > 0) {
+            total += copied;
             continue;
+        }
         if (copied == 0)
-            return putInPlace(*file, target);
-        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
-            return writeFailure(target, errno);
+            break;
+        if (total > 0 ||
+            (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP))
+            return writeFailure(target, lastError());
         break; // not between these file systems: the bytes are copied here
     }
 #endif
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    for (;;) {
-        const qint64 read = from.read(buffer.data(), buffer.size());
-        if (read < 0)
-            return pathFileAccessError(source);
-        if (read == 0)
-            break;
-        if (file->write(buffer.constData(), read) != read)
-            return writeFailure(target, errno ? errno : EIO);
+    if (total == 0) {
+        QByteArray buffer(1 << 20, Qt::Uninitialized);
+        for (;;) {
+            const qint64 read = from.read(buffer.data(), buffer.size());
+            if (read < 0)
+                return pathFileAccessError(source);
+            if (read == 0)
+                break;
+            if (file->write(buffer.constData(), read) != read)
+                return writeFailure(target, lastError());
+            total += read;
+        }
     }
-    if (!file->flush())
-        return writeFailure(target, errno ? errno : EIO);
+    // A source cut short while it was read is no copy of it.
+    if (total != size)
+        return pathFileAccessError(source);
     return putInPlace(*file, target);
 }

@@ -13,6 +13,7 @@
 #include "platform/twips.h"
 
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFrame>
@@ -226,6 +227,17 @@ void FrmDosyaArastir::Toplu_Pdf_Cikart()
     progress->setAutoClose(false);
     progress->setAutoReset(false);
 
+    // Cancel asks the run to stop after the current declaration; the box stays up, window-modal,
+    // until then, so that nothing in this window is pressed while the run goes on.
+    bool stopAsked = false;
+    // Qt made this connection by name; it can only be undone by name.
+    QObject::disconnect(progress, SIGNAL(canceled()), progress, SLOT(cancel()));
+    connect(progress, &QProgressDialog::canceled, this, [&stopAsked, progress] {
+        stopAsked = true;
+        progress->setCancelButtonText(QString());
+    });
+    m_exporting = true;
+
     int exported = 0;
     bool stopped = false;
     for (int row = 0; row < total; ++row) {
@@ -248,12 +260,23 @@ void FrmDosyaArastir::Toplu_Pdf_Cikart()
             ++exported;
 
         QCoreApplication::processEvents();
-        if (progress->wasCanceled() && row + 1 < total) {
+        if (stopAsked && row + 1 < total) {
             stopped = true;
             break;
         }
     }
     delete progress;
+    m_exporting = false;
     m_prompter.message(completionMessage(exported, total, stopped), u"Mail Atma"_s,
                        Icon::Information, Button::Ok, Button::Ok);
+}
+
+void FrmDosyaArastir::closeEvent(QCloseEvent *event)
+{
+    // The run holds this window's grid and folder until its last declaration.
+    if (m_exporting) {
+        event->ignore();
+        return;
+    }
+    GridWindow::closeEvent(event);
 }

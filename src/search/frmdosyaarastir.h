@@ -44,6 +44,7 @@ public:
 
 protected:
     void CmdTamam_Click() override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildExportPanel();
@@ -66,4 +67,5 @@ private:
     QPushButton *CmdTamamPdfCikart = nullptr;
     QPushButton *CmdVazgecPdfCikart = nullptr;
     std::function<bool()> m_openRecord;
+    bool m_exporting = false;
 };

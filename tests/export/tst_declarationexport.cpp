@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -251,6 +252,43 @@ private slots:
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(!checked);
         QVERIFY(checked.failure().description.contains(office.folder()));
+    }
+
+    // Copies made into the archive would replace archived PDFs of other declarations.
+    void theArchiveIsNoExportFolder_data()
+    {
+        QTest::addColumn<QString>("below");
+        QTest::newRow("the archive root") << QString();
+        QTest::newRow("a month folder") << u"/2010/2010_03"_s;
+    }
+
+    void theArchiveIsNoExportFolder()
+    {
+        QFETCH(QString, below);
+        Office office;
+        QVERIFY(QDir().mkpath(office.install.archiveRoot() + below));
+        const Status checked =
+            BatchExport(office.customs.db(), office.install.paths(),
+                        office.install.archiveRoot() + below, ReportNaming::ByFileNumber)
+                .checkFolder();
+        QVERIFY(!checked);
+        QVERIFY(checked.failure().description.contains(u"arşiv klasörünün içinde"_s));
+    }
+
+    void copiesAreReadableAsAnyFileMadeThere()
+    {
+        Office office;
+        office.declaration(1, 45, {office.pdf(u"a.pdf"_s, "a")});
+        const mode_t before = ::umask(022);
+        BatchExport batch = office.run();
+        const DeclarationExport done = batch.Dosya_Pdf_Cikart(u"1"_s);
+        ::umask(before);
+        for (const QString &name : {done.reportName, u"a.pdf"_s}) {
+            const QFile::Permissions made = QFileInfo(office.folder() + u'/' + name).permissions();
+            QVERIFY(made.testFlags(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                   QFile::ReadOther));
+            QVERIFY(!made.testAnyFlags(QFile::WriteGroup | QFile::WriteOther));
+        }
     }
 
     void aMissingFolderIsNamedAsTheClerkKnowsIt()

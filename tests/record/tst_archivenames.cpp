@@ -53,7 +53,9 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("unsafe");
         QTest::newRow("archive name") << u"2010_000123_2.pdf"_s << false;
-        QTest::newRow("parent") << u"2010_..pdf"_s << true;
+        QTest::newRow("two points in a name") << u"2010_..pdf"_s << false;
+        QTest::newRow("parent") << u".."_s << true;
+        QTest::newRow("empty") << QString() << true;
         QTest::newRow("slash") << u"2010_12/4.pdf"_s << true;
         QTest::newRow("backslash") << u"2010_12\\4.pdf"_s << true;
     }

@@ -285,6 +285,7 @@ private slots:
         // The clerk presses the progress box's cancel as soon as it shows.
         QString label;
         Qt::WindowModality modality = Qt::NonModal;
+        bool heldAfterCancel = false;
         QTimer clerk;
         connect(&clerk, &QTimer::timeout, &clerk, [&] {
             auto *progress = office.results->findChild<QProgressDialog *>(u"PrgPdfCikart"_s);
@@ -292,7 +293,11 @@ private slots:
                 return;
             label = progress->labelText();
             modality = progress->windowModality();
-            progress->cancel();
+            const auto buttons = progress->findChildren<QPushButton *>();
+            QCOMPARE(buttons.size(), 1);
+            buttons.first()->click();
+            // Until the current declaration is done the box stays, and the window with it.
+            heldAfterCancel = progress->isVisible() && !office.results->close();
             clerk.stop();
         });
         clerk.start(0);
@@ -303,6 +308,7 @@ private slots:
 
         QCOMPARE(label, u"1 / 2: 7"_s);
         QCOMPARE(modality, Qt::WindowModal);
+        QVERIFY(heldAfterCancel);
         QCOMPARE(office.prompter.texts(),
                  (QStringList{kConfirmation, u"Toplu Pdf Çıkartma işlemi durduruldu !!!\r\n"
                                              u"2 dosyadan 1 tanesi çıkartıldı."_s}));
