@@ -16,6 +16,13 @@ FolderList::FolderList(QWidget *parent) : QTreeView(parent)
     m_model = new QFileSystemModel(this);
     m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     m_model->setReadOnly(true);
+    // A folder removed behind the clerk's back (by another workstation) moves the list's current
+    // row to a neighbour; that is not the clerk's choice, and the open folder stays as it was,
+    // so that whoever uses it finds it gone rather than another one in its place. Connected
+    // before the view sees the model, so that the flag is up before the view moves its row.
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this] { m_removing = true; });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { m_removing = false; });
     setModel(m_model);
     for (int column = 1; column < m_model->columnCount(); ++column)
         hideColumn(column);
@@ -34,7 +41,7 @@ FolderList::FolderList(QWidget *parent) : QTreeView(parent)
             [this] { m_following = false; });
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) {
-                if (!current.isValid())
+                if (!current.isValid() || m_removing)
                     return;
                 const QString chosen = QDir::toNativeSeparators(m_model->filePath(current));
                 if (chosen != m_path) {

@@ -27,6 +27,7 @@ private:
     QFileSystemModel *m_model = nullptr;
     QString m_path;
     bool m_following = false; // keeps the open folder in view while the folders are read
+    bool m_removing = false;  // the model is taking rows away
 };
 
 // A drive list: the workstation's ready drives, as availableDrives() gives them.

@@ -217,6 +217,24 @@ private slots:
         QCOMPARE(list->currentIndex(), model->index(stored));
     }
 
+    // Another workstation removes the folder the clerk chose: the list does not slip onto the
+    // folder beside it.
+    void aRemovedFolderIsNotReplacedByItsNeighbour()
+    {
+        Panel p;
+        const QString parent = p.install.root() + u"/Müşteriler"_s;
+        for (const QString &name : {u"A"_s, u"B"_s, u"C"_s})
+            QVERIFY(QDir().mkpath(parent + u'/' + name));
+        p.panel.show();
+        FolderList *list = p.dir();
+        QVERIFY(list->setPath(parent + u"/B"_s));
+        const auto *model = qobject_cast<const QFileSystemModel *>(list->model());
+        QTRY_VERIFY_WITH_TIMEOUT(model->rowCount(model->index(parent)) == 3, 60000);
+        QVERIFY(QDir(parent + u"/B"_s).removeRecursively());
+        QTRY_VERIFY_WITH_TIMEOUT(model->rowCount(model->index(parent)) == 2, 60000);
+        QCOMPARE(list->path(), p.native(parent + u"/B"_s));
+    }
+
     void linesOfTheLocationFileAreJoined()
     {
         TestInstall install;
