@@ -204,15 +204,9 @@ void benchPicker(const Database &db, sqlite3 *floorConnection, const QString &pr
 
 int main(int argc, char *argv[])
 {
-    qputenv("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM", u"offscreen"_s).toUtf8());
-    // The grids remember dragged widths in the user's settings: the run neither reads the clerk's
-    // nor leaves its own behind.
-    QTemporaryDir settings;
-    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
+    const BenchEnvironment environment;
     QApplication app(argc, argv);
-    const int declarations = argc > 1 ? std::atoi(argv[1]) : 50000;
-    const quint32 seed = argc > 2 ? quint32(std::atol(argv[2])) : 2010;
-    const int runs = std::max(1, argc > 3 ? std::atoi(argv[3]) : 7);
+    const auto [declarations, seed, runs] = demoArguments(argc, argv, 50000, 7);
 
     QTemporaryDir dir;
     const QString path = dir.filePath(u"DoraxDB.sqlite"_s);

@@ -21,6 +21,19 @@ Button SilentPrompter::showMessage(const QString &text, const QString &, Icon, B
     return Button::Ok;
 }
 
+DemoArguments demoArguments(int argc, char *argv[], int declarations, int runs)
+{
+    return {argc > 1 ? std::atoi(argv[1]) : declarations,
+            argc > 2 ? quint32(std::atol(argv[2])) : 2010,
+            std::max(1, argc > 3 ? std::atoi(argv[3]) : runs)};
+}
+
+BenchEnvironment::BenchEnvironment()
+{
+    qputenv("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM", u"offscreen"_s).toUtf8());
+    qputenv("XDG_CONFIG_HOME", m_settings.path().toLocal8Bit());
+}
+
 double generateDemoDatabase(const QString &path, int declarations, quint32 seed)
 {
     QElapsedTimer generation;

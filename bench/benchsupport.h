@@ -7,6 +7,8 @@
 #include "platform/database.h"
 #include "platform/prompter.h"
 
+#include <QTemporaryDir>
+
 #include <vector>
 
 struct sqlite3;
@@ -20,6 +22,26 @@ public:
 
 protected:
     Button showMessage(const QString &text, const QString &, Icon, Buttons, Button) override;
+};
+
+// What a run on a generated demo database is told: [declarations] [seed] [runs].
+struct DemoArguments
+{
+    int declarations;
+    quint32 seed;
+    int runs;
+};
+DemoArguments demoArguments(int argc, char *argv[], int declarations, int runs);
+
+// Windows offscreen unless told otherwise, and user settings of the run's own: the run neither
+// reads the clerk's filters and widths nor leaves its own behind. Made before the application.
+class BenchEnvironment
+{
+public:
+    BenchEnvironment();
+
+private:
+    QTemporaryDir m_settings;
 };
 
 // Builds the customs database file at `path` with the demo generator (1-20 items per

@@ -12,6 +12,7 @@
 #include <QLocale>
 
 #include <cstring>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -134,14 +135,13 @@ struct Criterion
     }
 };
 
-int search(const QStringList &arguments, std::FILE *out, std::FILE *err)
+// Reads the command line of a command that searches, its own options already added: the
+// install options, help, and the criterion. Gives the exit status when the command ends here
+// (help shown, or the line not understood).
+std::optional<int> readCommandLine(QCommandLineParser &parser, const QStringList &arguments,
+                                   const InstallOptions &common, Criterion &criterion,
+                                   std::FILE *out, std::FILE *err)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        u"Lists the declaration files that match one criterion, as the search window does."_s);
-    Criterion criterion;
-    criterion.addTo(parser, u"search"_s);
-    const InstallOptions common;
     common.addTo(parser);
     parser.addHelpOption();
     if (!parser.parse(arguments))
@@ -152,6 +152,19 @@ int search(const QStringList &arguments, std::FILE *out, std::FILE *err)
     }
     if (const int refused = criterion.read(parser, err))
         return refused;
+    return std::nullopt;
+}
+
+int search(const QStringList &arguments, std::FILE *out, std::FILE *err)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        u"Lists the declaration files that match one criterion, as the search window does."_s);
+    Criterion criterion;
+    criterion.addTo(parser, u"search"_s);
+    const InstallOptions common;
+    if (const auto ended = readCommandLine(parser, arguments, common, criterion, out, err))
+        return *ended;
 
     const auto paths = installPathsFrom(parser, common);
     if (!paths) {
@@ -204,16 +217,8 @@ int exportDeclarations(const QStringList &arguments, std::FILE *out, std::FILE *
         u"NAMING"_s, u"dosyano"_s);
     parser.addOptions({to, nameBy});
     const InstallOptions common;
-    common.addTo(parser);
-    parser.addHelpOption();
-    if (!parser.parse(arguments))
-        return usage(err, parser.errorText(), parser);
-    if (parser.isSet(u"help"_s)) {
-        print(out, parser.helpText());
-        return 0;
-    }
-    if (const int refused = criterion.read(parser, err))
-        return refused;
+    if (const auto ended = readCommandLine(parser, arguments, common, criterion, out, err))
+        return *ended;
     if (parser.value(to).trimmed().isEmpty())
         return usage(err, u"export needs --to DIR"_s, parser);
     ReportNaming naming = ReportNaming::ByFileNumber;

@@ -20,6 +20,19 @@ QString declarationListHead(const SqlDialect &dialect)
            dialect.declarationJoins();
 }
 
+QStringList declarationListTitles()
+{
+    return {u"ID"_s,          u"Dosya No"_s,   u"Gönderen / İhracatçı"_s,
+            u"Alıcı"_s,       u"B.Tür"_s,      u"Rej.Kodu"_s,
+            u"Evrak Tarih"_s, u"Tesc.Tarih"_s, u"Tescil No"_s,
+            u"Tesc.Durumu"_s, u"Kap.Ad."_s};
+}
+
+QList<int> declarationListWidths()
+{
+    return {500, 800, 1600, 1500, 500, 700, 950, 950, 1550, 1300, 700};
+}
+
 Statement detailStatement(const SqlDialect &dialect, const QString &dosyaId)
 {
     const QString sql =

@@ -10,6 +10,10 @@ class SqlDialect;
 // joins. Ends in a blank, ready for a WHERE clause.
 QString declarationListHead(const SqlDialect &dialect);
 
+// The titles of the declaration list's columns, and their design widths in twips.
+QStringList declarationListTitles();
+QList<int> declarationListWidths();
+
 // One row per item line of a declaration, with its header values, lookup names and the nine
 // attachment columns; keyed by DOSYAID, the key bound as text exactly as given.
 Statement detailStatement(const SqlDialect &dialect, const QString &dosyaId);

@@ -1,6 +1,7 @@
 #include "listpanel.h"
 
 #include "common/countline.h"
+#include "db/statements.h"
 #include "platform/busycursor.h"
 #include "platform/clock.h"
 #include "platform/database.h"
@@ -22,8 +23,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const int kColumnWidths[] = {500, 800, 1600, 1500, 500, 700, 950, 950, 1550, 1300, 700};
 
 // The grid's titles that name a sort key, with that key.
 const std::pair<QStringView, QStringView> kSortTitles[] = {
@@ -96,8 +95,7 @@ ListPanel::ListPanel(const Database &db, Prompter &prompter, const QString &busy
     stripLayout->addWidget(CmbSiralama2);
     stripLayout->addStretch();
 
-    fg1 = new DataGrid(u"fg1"_s, QList<int>(std::begin(kColumnWidths), std::end(kColumnWidths)),
-                       kColumnWidthsKey, this);
+    fg1 = new DataGrid(u"fg1"_s, declarationListWidths(), kColumnWidthsKey, this);
     m_model = fg1->resultModel();
     fg1->horizontalHeader()->setSectionsClickable(true);
 

@@ -2,6 +2,7 @@
 #include "platform/pictures.h"
 
 #include "common/handoff.h"
+#include "db/statements.h"
 #include "export/declarationexport.h"
 #include "platform/busycursor.h"
 #include "platform/database.h"
@@ -32,16 +33,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QList<int> kColumnWidths = {500, 800, 1600, 1500, 500, 700, 950, 950, 1550, 1300, 700};
-
 const QString kExportTitle = u"Toplu Pdf Dosya Çıkartma Bölümü "_s;
 
 } // namespace
 
 FrmDosyaArastir::FrmDosyaArastir(HandOff &handOff, const Database &db, Prompter &prompter,
                                  const InstallPaths &paths, ArchiveScope scope, QWidget *parent)
-    : GridWindow(u"FrmDosyaArastir"_s, u"Dosya Araştır"_s, kColumnWidths, u"search/columnWidths"_s,
-                 prompter, parent),
+    : GridWindow(u"FrmDosyaArastir"_s, u"Dosya Araştır"_s, declarationListWidths(),
+                 u"search/columnWidths"_s, prompter, parent),
       m_handOff(handOff), m_db(db), m_paths(paths), m_scope(scope)
 {
     CmdPdfTopluCikart =
@@ -145,7 +144,7 @@ void FrmDosyaArastir::Islemler_Tablo_Doldur()
     const QString value = m_handOff.value();
     TxtSecimKriteri->setText(criterionLine(kind, value));
     const BusyCursor busy;
-    showResult(runSearch(m_db, kind, value, m_scope), searchResultTitles());
+    showResult(runSearch(m_db, kind, value, m_scope), declarationListTitles());
 }
 
 void FrmDosyaArastir::CmdTamam_Click()

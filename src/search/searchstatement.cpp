@@ -323,14 +323,6 @@ Result<Statement> searchStatement(const SqlDialect &dialect, const QString &kind
     return statement;
 }
 
-QStringList searchResultTitles()
-{
-    return {u"ID"_s,          u"Dosya No"_s,   u"Gönderen / İhracatçı"_s,
-            u"Alıcı"_s,       u"B.Tür"_s,      u"Rej.Kodu"_s,
-            u"Evrak Tarih"_s, u"Tesc.Tarih"_s, u"Tescil No"_s,
-            u"Tesc.Durumu"_s, u"Kap.Ad."_s};
-}
-
 Result<ResultSet> runSearch(const Database &db, const QString &kind, const QString &value,
                             ArchiveScope scope)
 {

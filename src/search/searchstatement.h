@@ -38,8 +38,6 @@ Status checkCriterionValue(const QString &kind, const QString &value);
 // that checkCriterionValue() refuses.
 Result<Statement> searchStatement(const SqlDialect &dialect, const QString &kind,
                                   const QString &value, ArchiveScope scope);
-// The column titles of a search result, for a grid whose statement failed.
-QStringList searchResultTitles();
 
 // Runs the search on the connection.
 Result<ResultSet> runSearch(const Database &db, const QString &kind, const QString &value,

@@ -167,7 +167,7 @@ private slots:
         RecordFixture::write(paths.last(), other);
         QFile file(paths.last());
         QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(3600),
+        QVERIFY(file.setFileTime(QFileInfo(paths.last()).lastModified().addSecs(3600),
                                  QFileDevice::FileModificationTime));
         file.close();
         b->selectLast();
