@@ -18,6 +18,7 @@ class SilentPrompter : public Prompter
 public:
     QString input(const QString &, const QString &, const QString &, bool) override { return {}; }
     QString openFile(const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFile(const QString &, const QString &, const QString &) override { return {}; }
     QString chooseFolder(const QString &, const QString &) override { return {}; }
 
 protected:

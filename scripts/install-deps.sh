@@ -28,6 +28,10 @@ xvfb
 xauth
 fonts-dejavu-core
 shared-mime-info
+libgmime-3.0-dev
+libcurl4-openssl-dev
+python3-aiosmtpd
+openssl
 "
 
 missing=""

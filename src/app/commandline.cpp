@@ -3,7 +3,9 @@
 #include "app/demodata.h"
 #include "app/startup.h"
 #include "common/countline.h"
+#include "db/statements.h"
 #include "export/declarationexport.h"
+#include "mail/mailing.h"
 #include "platform/database.h"
 #include "search/searchstatement.h"
 
@@ -18,7 +20,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const char *const kCommands[] = {"search", "export"};
+const char *const kCommands[] = {"search", "export", "mail"};
 
 void print(std::FILE *stream, const QString &line)
 {
@@ -61,6 +63,22 @@ Status openConnection(Database &db, const InstallPaths &paths, const QCommandLin
     if (!settings)
         return settings.failure();
     return db.open(*settings, *timeout);
+}
+
+// The install folder the options name, and its connection opened on `db`; a failure is printed.
+std::optional<InstallPaths> openInstall(Database &db, const QCommandLineParser &parser,
+                                        const InstallOptions &options, std::FILE *err)
+{
+    const auto paths = installPathsFrom(parser, options);
+    if (!paths) {
+        print(err, paths.failure().description);
+        return std::nullopt;
+    }
+    if (Status opened = openConnection(db, *paths, parser, options); !opened) {
+        print(err, opened.failure().description);
+        return std::nullopt;
+    }
+    return *paths;
 }
 
 // The rows printed are the result: a disk that filled up or a reader that went away is a failure.
@@ -135,12 +153,11 @@ struct Criterion
     }
 };
 
-// Reads the command line of a command that searches, its own options already added: the
-// install options, help, and the criterion. Gives the exit status when the command ends here
-// (help shown, or the line not understood).
-std::optional<int> readCommandLine(QCommandLineParser &parser, const QStringList &arguments,
-                                   const InstallOptions &common, Criterion &criterion,
-                                   std::FILE *out, std::FILE *err)
+// Reads the command line of a command, its own options already added, with the install options
+// and help. Gives the exit status when the command ends here (help shown, or the line not
+// understood).
+std::optional<int> readOptions(QCommandLineParser &parser, const QStringList &arguments,
+                               const InstallOptions &common, std::FILE *out, std::FILE *err)
 {
     common.addTo(parser);
     parser.addHelpOption();
@@ -150,6 +167,16 @@ std::optional<int> readCommandLine(QCommandLineParser &parser, const QStringList
         print(out, parser.helpText());
         return 0;
     }
+    return std::nullopt;
+}
+
+// The same for a command that searches: the criterion is read too.
+std::optional<int> readCommandLine(QCommandLineParser &parser, const QStringList &arguments,
+                                   const InstallOptions &common, Criterion &criterion,
+                                   std::FILE *out, std::FILE *err)
+{
+    if (const auto ended = readOptions(parser, arguments, common, out, err))
+        return ended;
     if (const int refused = criterion.read(parser, err))
         return refused;
     return std::nullopt;
@@ -166,16 +193,9 @@ int search(const QStringList &arguments, std::FILE *out, std::FILE *err)
     if (const auto ended = readCommandLine(parser, arguments, common, criterion, out, err))
         return *ended;
 
-    const auto paths = installPathsFrom(parser, common);
-    if (!paths) {
-        print(err, paths.failure().description);
-        return 1;
-    }
     Database db;
-    if (Status opened = openConnection(db, *paths, parser, common); !opened) {
-        print(err, opened.failure().description);
+    if (!openInstall(db, parser, common, err))
         return 1;
-    }
     const auto rows = runSearch(db, criterion.kind, criterion.value, criterion.archiveScope);
     if (!rows) {
         print(err, rows.failure().description);
@@ -276,6 +296,81 @@ int exportDeclarations(const QStringList &arguments, std::FILE *out, std::FILE *
     return failed > 0 ? 1 : written;
 }
 
+// Sends a declaration's stored PDFs as the record page's "Mail at" does with sending ticked and
+// showing not: the same checks, the same body, the same mail settings.
+int mailDeclaration(const QStringList &arguments, std::FILE *out, std::FILE *err)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        u"Mails the stored PDFs of one declaration file with a summary of it, through the mail "
+        u"settings of the install folder. Recipients are addresses or address book names, "
+        u"separated by ; or ,."_s);
+    parser.addPositionalArgument(u"mail"_s, u"The command."_s);
+    parser.addPositionalArgument(u"DOSYAID"_s, u"The declaration file's ID."_s);
+    const QCommandLineOption to(u"to"_s, u"The recipients."_s, u"TEXT"_s);
+    const QCommandLineOption cc(u"cc"_s, u"The copy recipients."_s, u"TEXT"_s);
+    const QCommandLineOption bcc(u"bcc"_s, u"The blind copy recipients."_s, u"TEXT"_s);
+    const QCommandLineOption subject(
+        u"subject"_s,
+        u"The subject (default \"yyyy/nnnnnn   Dosya Numaralı Arşiv Bilgisi !!!\")."_s, u"TEXT"_s);
+    parser.addOptions({to, cc, bcc, subject});
+    const InstallOptions common;
+    if (const auto ended = readOptions(parser, arguments, common, out, err))
+        return *ended;
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 2)
+        return usage(err, u"mail needs DOSYAID"_s, parser);
+    if (!parser.isSet(to))
+        return usage(err, u"mail needs --to TEXT"_s, parser);
+    const QString id = positional.at(1);
+
+    Database db;
+    const auto paths = openInstall(db, parser, common, err);
+    if (!paths)
+        return 1;
+    const auto detail = db.query(detailStatement(db.dialect(), id));
+    if (!detail) {
+        print(err, detail.failure().description);
+        return 1;
+    }
+    const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    if (detail->isEmpty() || cellText(detail->value(0, u"ID"), turkish).isEmpty()) {
+        say(err, id.trimmed() + u" ID numaralı kaydın detay bilgilerine ulaşılamadı.."_s);
+        return 1;
+    }
+
+    MailRequest request;
+    request.summary = pageSummary(*detail);
+    request.storedPaths = request.summary.paths;
+    request.to = parser.value(to);
+    request.cc = parser.value(cc);
+    request.bcc = parser.value(bcc);
+    request.subject =
+        parser.isSet(subject)
+            ? parser.value(subject)
+            : declarationSubject(DosyaNo_bicimle(cellText(detail->value(0, u"DOSYAYIL"), turkish),
+                                                 cellText(detail->value(0, u"DOSYANO"), turkish)));
+    request.show = false;
+    request.send = true;
+    if (const QString refusal = mailRefusal(request); !refusal.isEmpty()) {
+        say(err, refusal);
+        return 1;
+    }
+    MailClient client(*paths);
+    const auto item = composeMail(client, request);
+    if (!item) {
+        say(err, item.failure().description);
+        return 1;
+    }
+    QString copyProblem;
+    if (Status sent = client.send(**item, &copyProblem); !sent) {
+        say(err, sent.failure().description);
+        return 1;
+    }
+    say(out, mailSentMessage(copyProblem));
+    return finished(out, err);
+}
+
 } // namespace
 
 InstallOptions::InstallOptions()
@@ -327,6 +422,8 @@ int runCommand(const QStringList &arguments, std::FILE *out, std::FILE *err)
         return search(arguments, out, err);
     if (command == u"export"_s)
         return exportDeclarations(arguments, out, err);
+    if (command == u"mail"_s)
+        return mailDeclaration(arguments, out, err);
     print(err, u"unknown command: "_s + command);
     return 2;
 }

@@ -5,6 +5,7 @@
 #include "app/startup.h"
 #include "db/attachmentcolumns.h"
 #include "list/listpanel.h"
+#include "mail/pagemail.h"
 #include "platform/database.h"
 #include "platform/drives.h"
 #include "platform/prompter.h"
@@ -412,6 +413,7 @@ bool FrmAnamenu::openRecordPage(bool holdsThisWindow)
     }
     // The page belongs to this window: it stays in front of it and closes with it.
     auto *page = new FrmMenuGuncelleme(m_handOff, m_db, m_prompter, m_shell, m_paths, this);
+    new PageMail(*page, m_prompter, m_paths);
     m_recordPages.removeAll(nullptr);
     m_recordPages.append(page);
     page->setAttribute(Qt::WA_DeleteOnClose);

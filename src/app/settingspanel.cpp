@@ -1,5 +1,6 @@
 #include "settingspanel.h"
 
+#include "mail/mailsettingsdialog.h"
 #include "platform/drives.h"
 #include "platform/folderlist.h"
 #include "platform/prompter.h"
@@ -64,6 +65,11 @@ SettingsPanel::SettingsPanel(const InstallPaths &paths, Prompter &prompter, QWid
     txtDokumanYer->setFont(fieldFont());
     paintLightYellow(txtDokumanYer);
 
+    // How this workstation sends mail, beside where it archives.
+    CmdMailAyarlari = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogDetailedView),
+                                      u"Mail Ayarları"_s, this);
+    CmdMailAyarlari->setObjectName(u"CmdMailAyarlari"_s);
+
     auto *layout = new QGridLayout(this);
     layout->addWidget(Drive1, 0, 0);
     layout->addWidget(Dir1, 1, 0, 5, 1);
@@ -72,12 +78,15 @@ SettingsPanel::SettingsPanel(const InstallPaths &paths, Prompter &prompter, QWid
     layout->addWidget(CmdArsivPathOlustur, 2, 1);
     layout->addWidget(new QLabel(u"Arşivlenecek Yer :"_s, this), 3, 1);
     layout->addWidget(txtDokumanYer, 4, 1);
+    layout->addWidget(CmdMailAyarlari, 6, 1, Qt::AlignRight);
     layout->setRowStretch(5, 1);
     layout->setColumnStretch(0, 1);
     layout->setColumnStretch(1, 1);
 
     connect(CmdArsivPathOlustur, &QPushButton::clicked, this,
             &SettingsPanel::CmdArsivPathOlustur_Click);
+    connect(CmdMailAyarlari, &QPushButton::clicked, this,
+            [this] { editMailSettings(m_paths, m_prompter, this); });
 }
 
 void SettingsPanel::showLocation()

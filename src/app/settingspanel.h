@@ -35,5 +35,6 @@ private:
     FolderList *Dir1 = nullptr;
     QLineEdit *txtArsivPathIsmi = nullptr;
     QPushButton *CmdArsivPathOlustur = nullptr;
+    QPushButton *CmdMailAyarlari = nullptr;
     QPlainTextEdit *txtDokumanYer = nullptr;
 };

@@ -11,6 +11,19 @@ QStringList declarationLabels()
             u"Net Ağırlık : "_s, u"Beyanname Tarihi :"_s};
 }
 
+QStringList declarationValueColumns()
+{
+    return {u"REFERANSNUMARASI"_s, u"TESCILNO"_s,     u"GONDERICI_ADI"_s, u"ALICI_ADI"_s,
+            u"BANKAADI"_s,         u"CIKISULKEADI"_s, u"REJIMADI"_s,      u"GUMRUKADI"_s,
+            u"FATURATUTARI"_s,     u"FATURADK"_s,     u"KAPADEDI"_s,      u"BRUTAGIRLIK"_s,
+            u"NETAGIRLIK"_s};
+}
+
+QString declarationSubject(const QString &fileNumber)
+{
+    return fileNumber + u"   Dosya Numaralı Arşiv Bilgisi !!!"_s;
+}
+
 QString htmlEscaped(const QString &text)
 {
     QString escaped = text.toHtmlEscaped(); // &, <, > and "

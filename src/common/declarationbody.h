@@ -16,6 +16,12 @@ struct DeclarationSummary
 
 // The fourteen labels, blanks included: "Referans No :" ... "Beyanname Tarihi :".
 QStringList declarationLabels();
+// The columns of the detail statement that give the first thirteen values, in label order; the
+// fourteenth is the declaration date.
+QStringList declarationValueColumns();
+
+// "yyyy/nnnnnn   Dosya Numaralı Arşiv Bilgisi !!!": the subject of a declaration's mail.
+QString declarationSubject(const QString &fileNumber);
 
 // The HTML body: each label in red bold followed by two blanks and its value, the labelled lines
 // joined by "<br>"; then the three sections, each a red bold heading after three line breaks and

@@ -20,6 +20,15 @@ QStringList storedPaths(const ResultSet &detail)
     return paths;
 }
 
+QDate declarationDate(const ResultSet &detail)
+{
+    const QVariant date = detail.value(0, u"BEYANNAMETARIHI");
+    if (date.isNull() || !date.toDateTime().isValid() ||
+        (date.typeId() != QMetaType::QDateTime && date.typeId() != QMetaType::QDate))
+        return {};
+    return date.toDate();
+}
+
 ArchiveFolders archiveFolders(const QString &archiveRoot, const QString &year, const QString &month)
 {
     const QChar separator = QDir::separator();

@@ -23,12 +23,6 @@ const char16_t *const kRequired[] = {u"DOSYAYIL",      u"DOSYANO",   u"REFERANSN
                                      u"GONDERICI_ADI", u"ALICI_ADI", u"CIKISULKEADI",
                                      u"REJIMADI",      u"GUMRUKADI"};
 
-// The columns of the fourteen values but the last (the declaration date), in label order.
-const char16_t *const kValueColumns[] = {
-    u"REFERANSNUMARASI", u"TESCILNO",    u"GONDERICI_ADI", u"ALICI_ADI",    u"BANKAADI",
-    u"CIKISULKEADI",     u"REJIMADI",    u"GUMRUKADI",     u"FATURATUTARI", u"FATURADK",
-    u"KAPADEDI",         u"BRUTAGIRLIK", u"NETAGIRLIK"};
-
 const QString kMissingMark = u" ---  DOSYA BULUNAMADI"_s;
 
 Failure nullUsed()
@@ -50,7 +44,7 @@ QString inFolder(const QString &folder, const QString &name)
 
 QString ExportDetails::subject() const
 {
-    return fileYear + u'/' + fileNo + u"   Dosya Numaralı Arşiv Bilgisi !!!"_s;
+    return declarationSubject(fileYear + u'/' + fileNo);
 }
 
 QString ExportDetails::reportName(ReportNaming naming) const
@@ -89,7 +83,7 @@ Result<ExportDetails> Dosya_Detay_Oku(const Database &db, const QString &id, Exp
     details.fileNumber = DosyaNo_bicimle(text(u"DOSYAYIL"), text(u"DOSYANO"));
     details.fileYear = details.fileNumber.left(4);
     details.fileNo = details.fileNumber.mid(5);
-    for (const char16_t *column : kValueColumns)
+    for (const QString &column : declarationValueColumns())
         details.values.append(text(column));
     const QVariant date = rows->value(0, u"BEYANNAMETARIHI");
     const QDate day =

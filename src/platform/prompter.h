@@ -43,8 +43,10 @@ public:
     // Returns the chosen file's full path, or "" when the choice is cancelled. `filter` is in the
     // Qt form "Description (*.ext)"; the dialog opens on `start`, the file chosen last or the
     // folder to begin in.
-    virtual QString openFile(const QString &title, const QString &filter,
-                             const QString &start) = 0;
+    virtual QString openFile(const QString &title, const QString &filter, const QString &start) = 0;
+    // Returns the path to write to, or "" when the choice is cancelled; the dialog opens on
+    // `start`, a suggested file name or path, and asks before an existing file is replaced.
+    virtual QString saveFile(const QString &title, const QString &filter, const QString &start) = 0;
     // Returns the chosen folder, or "" when cancelled.
     virtual QString chooseFolder(const QString &title, const QString &startFolder) = 0;
 

@@ -103,6 +103,11 @@ QString QtPrompter::openFile(const QString &title, const QString &filter, const 
                                         options);
 }
 
+QString QtPrompter::saveFile(const QString &title, const QString &filter, const QString &start)
+{
+    return QFileDialog::getSaveFileName(parentWindow(), title, start, filter);
+}
+
 QString QtPrompter::chooseFolder(const QString &title, const QString &startFolder)
 {
     return QFileDialog::getExistingDirectory(parentWindow(), title, startFolder);

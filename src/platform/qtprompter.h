@@ -13,6 +13,7 @@ public:
                   bool secret) override;
     QString openFile(const QString &title, const QString &filter,
                      const QString &lastChoice) override;
+    QString saveFile(const QString &title, const QString &filter, const QString &start) override;
     QString chooseFolder(const QString &title, const QString &startFolder) override;
 
 protected:

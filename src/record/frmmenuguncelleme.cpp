@@ -36,6 +36,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -412,12 +414,18 @@ void FrmMenuGuncelleme::buildMailArea(QWidget *area)
     auto *box = new QGroupBox(area);
     auto *grid = new QGridLayout(box);
     int row = 0;
-    for (const auto &[name, caption] :
-         {std::pair{u"CmbMailTo"_s, u"Kime ( To )"_s}, std::pair{u"CmbMailBC"_s, u"Kime ( BC )"_s},
-          std::pair{u"CmbMailBCC"_s, u"Kime ( BCC )"_s}}) {
+    for (const auto &[name, caption, slot] :
+         {std::tuple{u"CmbMailTo"_s, u"Kime ( To )"_s, &m_mail.to},
+          std::tuple{u"CmbMailBC"_s, u"Kime ( BC )"_s, &m_mail.cc},
+          std::tuple{u"CmbMailBCC"_s, u"Kime ( BCC )"_s, &m_mail.bcc}}) {
         auto *combo = new QComboBox(box);
         combo->setObjectName(name);
         combo->setEditable(true);
+        // The list holds the address book's names only: Enter does not add what is typed.
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(20);
+        *slot = combo;
         grid->addWidget(new QLabel(caption, box), row, 0);
         grid->addWidget(combo, row++, 1, 1, 2);
     }
@@ -429,12 +437,11 @@ void FrmMenuGuncelleme::buildMailArea(QWidget *area)
     grid->addWidget(new QLabel(u"     Başlık     ( Subject )"_s, box), row, 0);
     grid->addWidget(TxtMailBaslik, row++, 1, 1, 2);
 
-    // Filling the address lists and sending come with the mail client.
     QPushButton *fill =
         button(u"CmdMailAdresDoldur"_s, u"Adres Lst Doldur"_s, QStyle::SP_FileDialogListView, box);
     QPushButton *send = button(u"CmdMailAt"_s, u"Mail at"_s, QStyle::SP_ArrowRight, box);
-    fill->setEnabled(false);
-    send->setEnabled(false);
+    QPushButton *settings =
+        button(u"CmdMailAyarlari"_s, u"Mail Ayarları"_s, QStyle::SP_FileDialogDetailedView, box);
     auto *automatic = new QCheckBox(u"Otomatik Mail Atsın"_s, box);
     automatic->setObjectName(u"ChkOtomatikMailAt"_s);
     auto *visible = new QCheckBox(u"Mail Ekranı Gözüksün"_s, box);
@@ -443,8 +450,41 @@ void FrmMenuGuncelleme::buildMailArea(QWidget *area)
     grid->addWidget(fill, row, 0);
     grid->addWidget(automatic, row, 1);
     grid->addWidget(visible, row++, 2);
-    grid->addWidget(send, row++, 0, 1, 3);
+    grid->addWidget(send, row, 0, 1, 2);
+    grid->addWidget(settings, row++, 2);
     area->layout()->addWidget(box);
+    m_mail.subject = TxtMailBaslik;
+    m_mail.show = visible;
+    m_mail.send = automatic;
+    m_mail.fillAddresses = fill;
+    m_mail.mail = send;
+    m_mail.settings = settings;
+}
+
+QStringList FrmMenuGuncelleme::storedPathLines() const
+{
+    QStringList lines;
+    for (int row = 0; row < LstPath->count(); ++row)
+        lines.append(LstPath->item(row)->text());
+    return lines;
+}
+
+DeclarationSummary FrmMenuGuncelleme::summary() const
+{
+    const auto lines = [](const QListWidget *list) {
+        QStringList texts;
+        for (int row = 0; row < list->count(); ++row)
+            texts.append(list->item(row)->text());
+        return texts;
+    };
+    DeclarationSummary summary;
+    for (const QString &column : declarationValueColumns())
+        summary.values.append(m_fields.value(column)->text());
+    summary.values.append(txtBEYANNAME_TARIHI->text());
+    summary.paths = storedPathLines();
+    summary.descriptions = lines(LstKAPESYATANIMI);
+    summary.tariffCodes = lines(LstGTIP);
+    return summary;
 }
 
 QString FrmMenuGuncelleme::fieldLabel(int index) const
@@ -492,11 +532,10 @@ void FrmMenuGuncelleme::sayfa_doldur()
     for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
         setFieldText(it.value(), value(it.key()));
 
-    const QVariant date = detail.value(0, u"BEYANNAMETARIHI"_s);
-    m_hasDate = !date.isNull() && date.toDateTime().isValid() &&
-                (date.typeId() == QMetaType::QDateTime || date.typeId() == QMetaType::QDate);
+    const QDate date = declarationDate(detail);
+    m_hasDate = date.isValid();
     if (m_hasDate) {
-        const QString ddmmyyyy = date.toDate().toString(u"ddMMyyyy"_s);
+        const QString ddmmyyyy = date.toString(u"ddMMyyyy"_s);
         m_beyanYili = ddmmyyyy.right(4);
         m_beyanAyi = ddmmyyyy.mid(2, 2);
         m_beyanGunu = ddmmyyyy.left(2);
@@ -542,8 +581,8 @@ void FrmMenuGuncelleme::sayfa_doldur()
         LstGTIP->addItem(cellText(detail.value(row, u"GTIP"_s)));
     }
 
-    TxtMailBaslik->setPlainText(TxtDosyaNo->text() + u'/' + TxtDosyaNo2->text() +
-                                u"   Dosya Numaralı Arşiv Bilgisi !!!"_s);
+    TxtMailBaslik->setPlainText(
+        declarationSubject(TxtDosyaNo->text() + u'/' + TxtDosyaNo2->text()));
 }
 
 void FrmMenuGuncelleme::choose(const QString &path)
@@ -872,6 +911,10 @@ void FrmMenuGuncelleme::Command4_Click()
 
 void FrmMenuGuncelleme::closeEvent(QCloseEvent *event)
 {
+    if (m_heldOpen) {
+        event->ignore();
+        return;
+    }
     keepPlace();
     event->accept();
     emit closed();

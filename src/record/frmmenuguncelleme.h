@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/declarationbody.h"
 #include "common/settingsfiles.h"
 #include "record/archive.h"
 
@@ -50,6 +51,27 @@ public:
 
     // The caption of the label with the given index.
     QString fieldLabel(int index) const;
+
+    // The mail area: recipients, subject, what to do with the mail, and its buttons.
+    struct MailArea
+    {
+        QComboBox *to = nullptr;
+        QComboBox *cc = nullptr;
+        QComboBox *bcc = nullptr;
+        QPlainTextEdit *subject = nullptr;
+        QCheckBox *show = nullptr;
+        QCheckBox *send = nullptr;
+        QPushButton *fillAddresses = nullptr;
+        QPushButton *mail = nullptr;
+        QPushButton *settings = nullptr;
+    };
+    const MailArea &mailArea() const { return m_mail; }
+    // The stored paths as the page lists them, one per line, as stored.
+    QStringList storedPathLines() const;
+    // The declaration as the page's boxes and lists hold it now.
+    DeclarationSummary summary() const;
+    // While held, the page does not close: work that waits for an answer runs on it.
+    void holdOpen(bool held) { m_heldOpen = held; }
 
 signals:
     void closed();
@@ -115,4 +137,6 @@ private:
     QListWidget *LstPath = nullptr;
 
     QPlainTextEdit *TxtMailBaslik = nullptr;
+    MailArea m_mail;
+    bool m_heldOpen = false;
 };

@@ -1,8 +1,13 @@
-// The terminal commands "search" and "export": the same search as the window, printed as
-// tab-separated rows, and its batch export into a folder, run as a separate process without a
-// display.
+// The terminal commands "search", "export" and "mail": the same search as the window, printed
+// as tab-separated rows, its batch export into a folder, and a declaration's mail, run as a
+// separate process without a display.
 
 #include "customsfixture.h"
+#include "db/statements.h"
+#include "mail/mailing.h"
+#include "mail/mailsettings.h"
+#include "mailparse.h"
+#include "smtpstandin.h"
 #include "testinstall.h"
 
 #include <QDir>
@@ -102,6 +107,17 @@ struct ExportOffice
                 row.insert(it.key(), it.value());
         }
         return row;
+    }
+    // Mail goes out through `server`, trusted by its own certificate.
+    void mailThrough(const SmtpStandIn &server) const
+    {
+        MailSettings settings;
+        settings.server.host = server.host();
+        settings.server.port = server.port();
+        settings.server.caFile = server.caFile();
+        settings.senderAddress = u"arsiv@ofis.test"_s;
+        if (!writeMailSettings(install.paths(), settings))
+            qFatal("cannot write the mail settings");
     }
     // A stored PDF whose bytes name it, so that a copy shows where it came from.
     QString pdf(const QString &name) const
@@ -306,6 +322,90 @@ private slots:
         QVERIFY2(result.err.contains(told), qPrintable(result.err));
         QVERIFY(result.out.isEmpty());
         QVERIFY(QDir(to.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+
+    void mailSendsWhatThePageWould()
+    {
+        ExportOffice office;
+        SmtpStandIn server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        office.mailThrough(server);
+        Run result = run(QStringList{u"mail"_s, u"21"_s, u"--to"_s, u"a@musteri.test"_s, u"--cc"_s,
+                                     u"c@nakliye.test"_s, u"--bcc"_s, u"gizli@ofis.test"_s} +
+                         office.at());
+        QCOMPARE(result.err, QString());
+        QCOMPARE(result.status, 0);
+        QCOMPARE(result.out, QStringList{u"Mail atma işlemi tamamlandı !!!"_s});
+        auto received = server.received();
+        QCOMPARE(received.size(), 1);
+        QCOMPARE(received.first().recipients,
+                 (QStringList{u"a@musteri.test"_s, u"c@nakliye.test"_s, u"gizli@ofis.test"_s}));
+        ParsedMail mail = parseMail(received.first().data);
+        QVERIFY(!mail.hasBcc);
+        QCOMPARE(mail.subject, u"2008/000045   Dosya Numaralı Arşiv Bilgisi !!!"_s);
+        const auto detail =
+            office.customs.db().query(detailStatement(office.customs.db().dialect(), u"21"_s));
+        QVERIFY(detail);
+        QCOMPARE(mail.html, mailBody(pageSummary(*detail)));
+        QVERIFY(mail.html.contains(u"İstanbul Gümrük Müdürlüğü"_s));
+        QCOMPARE(mail.attachments.size(), 2);
+        QCOMPARE(mail.attachments.at(1).bytes, QByteArray("%PDF-1.4\n% 2008_000045_2.pdf"));
+
+        result = run(QStringList{u"mail"_s, u"21"_s, u"--to"_s, u"a@musteri.test"_s, u"--subject"_s,
+                                 u"Beyanname ekleri"_s} +
+                     office.at());
+        QCOMPARE(result.status, 0);
+        received = server.received();
+        QCOMPARE(received.size(), 2);
+        QCOMPARE(parseMail(received.last().data).subject, u"Beyanname ekleri"_s);
+    }
+
+    void mailRefusalsAndFailures_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("err"); // exactly, or its first line
+        QTest::newRow("refused by the server")
+            << QStringList{u"mail"_s, u"21"_s, u"--to"_s, u"a@b.test; ret@gumruk.test"_s} << 1
+            << u"550 5.1.1 <ret@gumruk.test>: Recipient address rejected\n"_s;
+        QTest::newRow("no stored PDF")
+            << QStringList{u"mail"_s, u"22"_s, u"--to"_s, u"a@b.test"_s} << 1
+            << u"Veri Tabanındaki Dosya Yeri ve Adı Listesi boş geçilemez !!\n"_s;
+        QTest::newRow("a stored PDF missing")
+            << QStringList{u"mail"_s, u"23"_s, u"--to"_s, u"a@b.test"_s} << 1
+            << u"Veri Tabanındaki Dosya Yeri ve Adı Listesindeki %1 isimli dosya bulunamadı  !!\n"_s;
+        QTest::newRow("no such declaration")
+            << QStringList{u"mail"_s, u"99"_s, u"--to"_s, u"a@b.test"_s} << 1
+            << u"99 ID numaralı kaydın detay bilgilerine ulaşılamadı..\n"_s;
+        QTest::newRow("an empty recipient")
+            << QStringList{u"mail"_s, u"21"_s, u"--to"_s, u""_s} << 1
+            << u"Otomatik Mail Atmak için (Kime & Başlık & "
+               u"Attachement ) Dolu olması lazım !!\n"_s;
+        QTest::newRow("no --to") << QStringList{u"mail"_s, u"21"_s} << 2
+                                 << u"mail needs --to TEXT\n"_s;
+    }
+    void mailRefusalsAndFailures()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, err);
+        ExportOffice office;
+        SmtpStandIn::Options options;
+        options.refused = {u"ret@gumruk.test"_s};
+        SmtpStandIn server(options);
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        office.mailThrough(server);
+        if (err.contains(u"%1"_s))
+            err = err.arg(office.missingPdf());
+        if (err.contains(u"%1"_s))
+            err = err.arg(office.missingPdf());
+        const Run result = run(arguments + office.at());
+        QCOMPARE(result.status, status);
+        if (status == 2)
+            QVERIFY2(result.err.startsWith(err), qPrintable(result.err));
+        else
+            QCOMPARE(result.err, err);
+        QVERIFY(server.received().isEmpty());
     }
 
     void noConnectionSettingsIsAFailure()

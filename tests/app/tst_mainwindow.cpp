@@ -2,6 +2,7 @@
 #include "app/frmanamenu.h"
 #include "customsfixture.h"
 #include "list/listpanel.h"
+#include "mail/pagemail.h"
 #include "platform/clock.h"
 #include "platform/resultsetmodel.h"
 #include "platform/twips.h"
@@ -346,6 +347,7 @@ private slots:
         QPointer<FrmMenuGuncelleme> page = app.window->recordPage();
         QVERIFY(page && page->isVisible());
         QVERIFY(page->parentWidget() == app.window.get());
+        QVERIFY(page->findChild<PageMail *>()); // its mail area works
         QVERIFY(app.window->close());
         QTRY_VERIFY(!page);
         QVERIFY(!app.window->isVisible());

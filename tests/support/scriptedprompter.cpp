@@ -82,6 +82,14 @@ QString ScriptedPrompter::openFile(const QString &title, const QString &filter,
     return answer ? answer->value.toString() : QString();
 }
 
+QString ScriptedPrompter::saveFile(const QString &title, const QString &filter,
+                                   const QString &start)
+{
+    m_shown.append({Kind::SaveFile, {}, title, Icon::None, {}, Button::None, start, false, filter});
+    const auto answer = takeAnswer(Kind::SaveFile);
+    return answer ? answer->value.toString() : QString();
+}
+
 QString ScriptedPrompter::chooseFolder(const QString &title, const QString &startFolder)
 {
     m_shown.append(

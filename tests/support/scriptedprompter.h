@@ -20,6 +20,7 @@ public:
         Message,
         Input,
         OpenFile,
+        SaveFile,
         ChooseFolder
     };
     struct Shown
@@ -48,6 +49,7 @@ public:
     void answerNext(Button button) { m_answers.append({Kind::Message, int(button)}); }
     void typeNext(const QString &text) { m_answers.append({Kind::Input, text}); }
     void chooseNext(const QString &path) { m_answers.append({Kind::OpenFile, path}); }
+    void saveAsNext(const QString &path) { m_answers.append({Kind::SaveFile, path}); }
     void cancelNext() { m_answers.append({std::nullopt, QVariant()}); }
     ~ScriptedPrompter() override;
 
@@ -61,6 +63,7 @@ public:
                   bool secret) override;
     QString openFile(const QString &title, const QString &filter,
                      const QString &lastChoice) override;
+    QString saveFile(const QString &title, const QString &filter, const QString &start) override;
     QString chooseFolder(const QString &title, const QString &startFolder) override;
 
 protected:

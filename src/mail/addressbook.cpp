@@ -1,0 +1,411 @@
+#include "addressbook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// One content line of a vCard, "group.NAME;PARAM=value;BARE:value", the group dropped, names
+// and parameter names in capitals. Bare parameters of version 2.1 are filed under the
+// parameter they stand for: "QUOTED-PRINTABLE" as ENCODING, "PREF" or "INTERNET" as TYPE.
+struct Property
+{
+    QByteArray name;
+    QList<std::pair<QByteArray, QByteArray>> parameters;
+    QByteArray value;
+
+    QList<QByteArray> parameter(const QByteArray &key) const
+    {
+        QList<QByteArray> values;
+        for (const auto &[k, v] : parameters) {
+            if (k == key)
+                values.append(v);
+        }
+        return values;
+    }
+};
+
+bool isEncodingName(const QByteArray &upper)
+{
+    return upper == "QUOTED-PRINTABLE" || upper == "BASE64" || upper == "B" || upper == "7BIT" ||
+           upper == "8BIT";
+}
+
+QByteArray unquoted(QByteArray text)
+{
+    text = text.trimmed();
+    if (text.size() >= 2 && text.startsWith('"') && text.endsWith('"'))
+        return text.mid(1, text.size() - 2);
+    return text;
+}
+
+// Where the value of a content line starts: after the first colon that is not inside a quoted
+// parameter value; -1 for a line without one.
+qsizetype valueSeparator(const QByteArray &line)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"')
+            quoted = !quoted;
+        else if (c == ':' && !quoted)
+            return i;
+    }
+    return -1;
+}
+
+std::optional<Property> parseProperty(const QByteArray &line)
+{
+    const qsizetype colon = valueSeparator(line);
+    if (colon < 0)
+        return std::nullopt;
+
+    // The part before the colon, cut at the semicolons outside quotes.
+    QList<QByteArray> head;
+    QByteArray current;
+    bool quoted = false;
+    for (qsizetype i = 0; i < colon; ++i) {
+        const char c = line[i];
+        if (c == '"')
+            quoted = !quoted;
+        if (c == ';' && !quoted) {
+            head.append(current);
+            current.clear();
+        } else {
+            current.append(c);
+        }
+    }
+    head.append(current);
+
+    Property property;
+    QByteArray name = head.takeFirst().trimmed().toUpper();
+    const qsizetype dot = name.lastIndexOf('.');
+    property.name = dot >= 0 ? name.mid(dot + 1) : name;
+    for (const QByteArray &parameter : std::as_const(head)) {
+        const qsizetype equals = parameter.indexOf('=');
+        if (equals < 0) {
+            const QByteArray bare = parameter.trimmed().toUpper();
+            if (bare.isEmpty())
+                continue;
+            property.parameters.append({isEncodingName(bare) ? "ENCODING"_ba : "TYPE"_ba, bare});
+            continue;
+        }
+        const QByteArray key = parameter.left(equals).trimmed().toUpper();
+        const QByteArray value = unquoted(parameter.mid(equals + 1));
+        if (key == "TYPE") {
+            // TYPE=INTERNET,PREF and TYPE="work,pref" name several types at once.
+            for (const QByteArray &type : value.split(','))
+                property.parameters.append({key, unquoted(type).toUpper()});
+        } else {
+            property.parameters.append({key, value});
+        }
+    }
+    property.value = line.mid(colon + 1);
+    return property;
+}
+
+bool isQuotedPrintable(const Property &property)
+{
+    for (const QByteArray &encoding : property.parameter("ENCODING")) {
+        if (encoding.toUpper() == "QUOTED-PRINTABLE")
+            return true;
+    }
+    return false;
+}
+
+bool isBase64(const Property &property)
+{
+    for (const QByteArray &encoding : property.parameter("ENCODING")) {
+        const QByteArray upper = encoding.toUpper();
+        if (upper == "BASE64" || upper == "B")
+            return true;
+    }
+    return false;
+}
+
+// Whether a line ends in a quoted-printable soft line break, an "=" that carries the value on
+// to the next line.
+bool endsInSoftBreak(const QByteArray &line)
+{
+    if (!line.endsWith('='))
+        return false;
+    const qsizetype colon = valueSeparator(line);
+    if (colon < 0 || colon == line.size() - 1)
+        return false;
+    const std::optional<Property> property = parseProperty(line);
+    return property && isQuotedPrintable(*property);
+}
+
+QList<QByteArray> physicalLines(const QByteArray &data)
+{
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        if (data[i] == '\n' || data[i] == '\r') {
+            lines.append(data.mid(start, i - start));
+            if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < data.size())
+        lines.append(data.mid(start));
+    return lines;
+}
+
+// The content lines of the file: folded lines joined again, and quoted-printable values that
+// run on over soft line breaks made whole.
+QList<QByteArray> contentLines(const QByteArray &data)
+{
+    QList<QByteArray> lines;
+    bool softBreak = false;
+    for (const QByteArray &line : physicalLines(data)) {
+        if (softBreak)
+            lines.last().append(line);
+        else if (!lines.isEmpty() && (line.startsWith(' ') || line.startsWith('\t')))
+            lines.last().append(line.mid(1));
+        else
+            lines.append(line);
+        softBreak = endsInSoftBreak(lines.last());
+        if (softBreak)
+            lines.last().chop(1);
+    }
+    return lines;
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+QByteArray fromQuotedPrintable(const QByteArray &encoded)
+{
+    QByteArray decoded;
+    decoded.reserve(encoded.size());
+    for (qsizetype i = 0; i < encoded.size(); ++i) {
+        if (encoded[i] == '=' && i + 2 < encoded.size() && hexDigit(encoded[i + 1]) >= 0 &&
+            hexDigit(encoded[i + 2]) >= 0) {
+            decoded.append(char(hexDigit(encoded[i + 1]) * 16 + hexDigit(encoded[i + 2])));
+            i += 2;
+        } else {
+            decoded.append(encoded[i]);
+        }
+    }
+    return decoded;
+}
+
+// The value as text, transfer encoding undone and read in the character set it names; UTF-8
+// when it names none, Latin-1 when it names one unknown here. Escapes are left in place.
+QString rawText(const Property &property)
+{
+    QByteArray bytes = property.value;
+    if (isQuotedPrintable(property))
+        bytes = fromQuotedPrintable(bytes);
+    else if (isBase64(property))
+        bytes = QByteArray::fromBase64(bytes);
+
+    const QList<QByteArray> charsets = property.parameter("CHARSET");
+    const QByteArray charset = charsets.isEmpty() ? "UTF-8"_ba : charsets.first().trimmed();
+    QStringDecoder decoder(charset.constData());
+    if (!decoder.isValid())
+        return QString::fromLatin1(bytes);
+    return decoder.decode(bytes);
+}
+
+// Undoes the backslash escapes of a text value: "\\", "\,", "\;" and "\n" (or "\N") for a line
+// break. A backslash before anything else stays as it is.
+QString unescaped(QStringView text)
+{
+    QString plain;
+    plain.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\\' && i + 1 < text.size()) {
+            const QChar next = text[i + 1];
+            if (next == u'\\' || next == u',' || next == u';' || next == u':') {
+                plain.append(next);
+                ++i;
+                continue;
+            }
+            if (next == u'n' || next == u'N') {
+                plain.append(u'\n');
+                ++i;
+                continue;
+            }
+        }
+        plain.append(c);
+    }
+    return plain;
+}
+
+// The components of a structured value, cut at the semicolons that are not escaped.
+QStringList components(const QString &text)
+{
+    QStringList parts;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\\') {
+            ++i;
+        } else if (text[i] == u';') {
+            parts.append(unescaped(QStringView(text).mid(start, i - start)));
+            start = i + 1;
+        }
+    }
+    parts.append(unescaped(QStringView(text).mid(start)));
+    return parts;
+}
+
+// N is "Family;Given;Middle;Prefix;Suffix"; people read it "Prefix Given Middle Family Suffix".
+QString nameInReadingOrder(const QString &structured)
+{
+    QStringList parts = components(structured);
+    while (parts.size() < 5)
+        parts.append(QString());
+    const QStringList ordered{parts[3], parts[1], parts[2], parts[0], parts[4]};
+    return ordered.join(u' ').simplified();
+}
+
+// How strongly an address is preferred, lower first: PREF=1 in 4.0, TYPE=PREF or a bare PREF
+// before it; an address that says nothing comes last.
+int preference(const Property &property)
+{
+    constexpr int unmarked = std::numeric_limits<int>::max();
+    int rank = unmarked;
+    for (const QByteArray &type : property.parameter("TYPE")) {
+        if (type == "PREF")
+            rank = std::min(rank, 1);
+    }
+    for (const QByteArray &pref : property.parameter("PREF")) {
+        bool ok = false;
+        const int value = pref.trimmed().toInt(&ok);
+        rank = std::min(rank, ok && value > 0 ? value : 1);
+    }
+    return rank;
+}
+
+QString address(const Property &property)
+{
+    QString text = unescaped(rawText(property)).trimmed();
+    if (text.startsWith(u"mailto:"_s, Qt::CaseInsensitive))
+        text = text.mid(7).trimmed();
+    return text;
+}
+
+bool isKeyword(const QByteArray &value, const QByteArray &keyword)
+{
+    return value.trimmed().toUpper() == keyword;
+}
+
+// Collects one entry between BEGIN:VCARD and END:VCARD.
+class EntryReader
+{
+public:
+    void read(const Property &property)
+    {
+        if (property.name == "FN") {
+            if (m_formattedName.isEmpty())
+                m_formattedName = unescaped(rawText(property)).trimmed();
+        } else if (property.name == "N") {
+            if (m_structuredName.isEmpty())
+                m_structuredName = nameInReadingOrder(rawText(property));
+        } else if (property.name == "EMAIL") {
+            const QString text = address(property);
+            if (!text.isEmpty())
+                m_addresses.append({text, preference(property)});
+        }
+    }
+
+    std::optional<Contact> contact() const
+    {
+        Contact contact;
+        contact.name = m_formattedName.isEmpty() ? m_structuredName : m_formattedName;
+        if (contact.name.isEmpty())
+            return std::nullopt;
+        qsizetype preferred = -1;
+        for (qsizetype i = 0; i < m_addresses.size(); ++i) {
+            if (preferred < 0 || m_addresses[i].second < m_addresses[preferred].second)
+                preferred = i;
+        }
+        if (preferred >= 0)
+            contact.addresses.append(m_addresses[preferred].first);
+        for (qsizetype i = 0; i < m_addresses.size(); ++i) {
+            if (i != preferred)
+                contact.addresses.append(m_addresses[i].first);
+        }
+        return contact;
+    }
+
+private:
+    QString m_formattedName;
+    QString m_structuredName;
+    QList<std::pair<QString, int>> m_addresses;
+};
+
+} // namespace
+
+QList<Contact> parseVCards(const QByteArray &data)
+{
+    QByteArray text = data;
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text.remove(0, 3);
+
+    QList<Contact> contacts;
+    std::optional<EntryReader> entry;
+    int nested = 0; // vCards inside an entry, as version 2.1's AGENT carries them
+    for (const QByteArray &line : contentLines(text)) {
+        const std::optional<Property> property = parseProperty(line);
+        if (!property)
+            continue;
+        if (property->name == "BEGIN" && isKeyword(property->value, "VCARD")) {
+            if (entry)
+                ++nested;
+            else
+                entry.emplace();
+        } else if (property->name == "END" && isKeyword(property->value, "VCARD")) {
+            if (nested > 0) {
+                --nested;
+            } else if (entry) {
+                if (std::optional<Contact> contact = entry->contact())
+                    contacts.append(std::move(*contact));
+                entry.reset();
+            }
+        } else if (entry && nested == 0) {
+            entry->read(*property);
+        }
+    }
+    return contacts;
+}
+
+Result<QList<Contact>> readAddressBook(const QString &path)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!QFileInfo::exists(path))
+        return Failure{u"Adres defteri dosyası bulunamadı: "_s + shown, FailureCode::FileNotFound};
+
+    QFile file(path);
+    const auto unreadable = [&] {
+        return Failure{u"Adres defteri dosyası okunamadı: "_s + shown + u" ("_s +
+                           file.errorString() + u")"_s,
+                       FailureCode::PathFileAccessError};
+    };
+    if (!file.open(QIODevice::ReadOnly))
+        return unreadable();
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return unreadable();
+    return parseVCards(data);
+}

@@ -1,0 +1,177 @@
+#include "mailsettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kHost = u"host"_s;
+const QString kPort = u"port"_s;
+const QString kSecurity = u"security"_s;
+const QString kLogin = u"login"_s;
+const QString kPassword = u"password"_s;
+const QString kSenderName = u"sender_name"_s;
+const QString kSenderAddress = u"sender_address"_s;
+const QString kAddressBook = u"address_book"_s;
+const QString kSentFolder = u"sent_folder"_s;
+const QString kCaFile = u"ca_file"_s;
+const QString kTimeout = u"timeout"_s;
+
+QString securityText(SmtpSecurity security)
+{
+    switch (security) {
+    case SmtpSecurity::Tls:
+        return u"tls"_s;
+    case SmtpSecurity::None:
+        return u"none"_s;
+    case SmtpSecurity::StartTls:
+        break;
+    }
+    return u"starttls"_s;
+}
+
+Failure badLine(const QString &file, int number, const QString &why)
+{
+    return {file + u" dosyasının "_s + QString::number(number) + u". satırı okunamadı: "_s + why,
+            FailureCode::TypeMismatch};
+}
+
+} // namespace
+
+QString mailSettingsFile(const InstallPaths &paths)
+{
+    return QDir(paths.settingsDir()).filePath(u"mailpdf.fle"_s);
+}
+
+Result<MailSettings> readMailSettings(const InstallPaths &paths)
+{
+    const QString path = mailSettingsFile(paths);
+    MailSettings settings;
+    QFile file(path);
+    if (!file.exists())
+        return settings;
+    if (!file.open(QIODevice::ReadOnly))
+        return Failure{path + u" okunamadı: "_s + file.errorString(),
+                       FailureCode::PathFileAccessError};
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return Failure{path + u" okunamadı: "_s + file.errorString(),
+                       FailureCode::PathFileAccessError};
+
+    QString text = QString::fromUtf8(bytes);
+    if (text.startsWith(QChar(0xfeff)))
+        text.remove(0, 1);
+    text.replace(u"\r\n"_s, u"\n"_s);
+    const QStringList lines = text.split(u'\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lines.at(i).trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals <= 0)
+            return badLine(path, i + 1, u"\"anahtar=değer\" biçiminde değil"_s);
+        const QString key = line.left(equals).trimmed().toLower();
+        const QString value = line.mid(equals + 1).trimmed();
+        if (key == kHost) {
+            settings.server.host = value;
+        } else if (key == kPort) {
+            bool ok = false;
+            const int port = value.toInt(&ok);
+            if (!ok || port < 1 || port > 65535)
+                return badLine(path, i + 1, u"port 1 ile 65535 arasında bir sayı olmalı"_s);
+            settings.server.port = port;
+        } else if (key == kSecurity) {
+            const QString security = value.toLower();
+            if (security == u"starttls"_s)
+                settings.server.security = SmtpSecurity::StartTls;
+            else if (security == u"tls"_s)
+                settings.server.security = SmtpSecurity::Tls;
+            else if (security == u"none"_s)
+                settings.server.security = SmtpSecurity::None;
+            else
+                return badLine(path, i + 1, u"security starttls, tls ya da none olmalı"_s);
+        } else if (key == kLogin) {
+            settings.server.login = value;
+        } else if (key == kPassword) {
+            settings.server.password = value;
+        } else if (key == kSenderName) {
+            settings.senderName = value;
+        } else if (key == kSenderAddress) {
+            settings.senderAddress = value;
+        } else if (key == kAddressBook) {
+            settings.addressBook = value;
+        } else if (key == kSentFolder) {
+            settings.sentFolder = value;
+        } else if (key == kCaFile) {
+            settings.server.caFile = value;
+        } else if (key == kTimeout) {
+            bool ok = false;
+            const int seconds = value.toInt(&ok);
+            if (!ok || seconds < 1 || seconds > 600)
+                return badLine(path, i + 1, u"timeout 1 ile 600 arasında saniye olmalı"_s);
+            settings.server.timeoutSeconds = seconds;
+        } else {
+            return badLine(path, i + 1, u"bilinmeyen anahtar \""_s + key + u'"');
+        }
+    }
+    return settings;
+}
+
+Status writeMailSettings(const InstallPaths &paths, const MailSettings &settings)
+{
+    // A line break inside a value would make a line of its own when the file is read back.
+    const auto one = [](const QString &value) {
+        QString line = value;
+        line.replace(u'\r', u' ');
+        line.replace(u'\n', u' ');
+        return line;
+    };
+    const SmtpServer &server = settings.server;
+    const QStringList lines = {
+        kHost + u'=' + one(server.host),
+        kPort + u'=' + QString::number(server.port),
+        kSecurity + u'=' + securityText(server.security),
+        kLogin + u'=' + one(server.login),
+        kPassword + u'=' + one(server.password),
+        kSenderName + u'=' + one(settings.senderName),
+        kSenderAddress + u'=' + one(settings.senderAddress),
+        kAddressBook + u'=' + one(settings.addressBook),
+        kSentFolder + u'=' + one(settings.sentFolder),
+        kCaFile + u'=' + one(server.caFile),
+        kTimeout + u'=' + QString::number(server.timeoutSeconds),
+    };
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += line.toUtf8() + "\r\n";
+
+    const QString path = mailSettingsFile(paths);
+    QSaveFile file(path);
+    const auto privateMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!file.open(QIODevice::WriteOnly))
+        return Failure{path + u" yazılamadı: "_s + file.errorString(),
+                       FailureCode::PathFileAccessError};
+    // Private before the password is written into it.
+    file.setPermissions(privateMode);
+    file.write(bytes);
+    if (!file.commit())
+        return Failure{path + u" yazılamadı: "_s + file.errorString(),
+                       FailureCode::PathFileAccessError};
+    QFile::setPermissions(path, privateMode);
+    return {};
+}
+
+QString missingForSending(const MailSettings &settings)
+{
+    QStringList missing;
+    if (settings.server.host.isEmpty())
+        missing.append(u"SMTP sunucusu"_s);
+    if (settings.senderAddress.isEmpty())
+        missing.append(u"gönderen adresi"_s);
+    if (missing.isEmpty())
+        return {};
+    return u"Mail ayarlarında "_s + missing.join(u" ve "_s) +
+           u" eksik; önce \"Mail Ayarları\" ile tamamlayın !!"_s;
+}

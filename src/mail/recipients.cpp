@@ -1,0 +1,143 @@
+#include "recipients.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Characters that may not stand bare in the name part of a mail header.
+bool needsQuoting(QChar c)
+{
+    return u"()<>[]:;@\\,.\""_s.contains(c);
+}
+
+bool isLineBreak(QChar c)
+{
+    return c == u'\r' || c == u'\n' || c == u'\u0085' || c == u'\u2028' || c == u'\u2029';
+}
+
+// A name as the office compares it: composed the same way and without regard to case, in
+// Turkish, where "I" is the capital of "ı" and "İ" that of "i".
+QString comparable(const QString &name)
+{
+    QString text = name.trimmed().normalized(QString::NormalizationForm_C);
+    for (QChar &c : text) {
+        if (c == u'I')
+            c = u'\u0131';
+        else if (c == u'\u0130')
+            c = u'i';
+    }
+    return text.toCaseFolded();
+}
+
+bool isAddress(const QString &address)
+{
+    const qsizetype at = address.indexOf(u'@');
+    if (at <= 0 || at == address.size() - 1 || address.indexOf(u'@', at + 1) >= 0)
+        return false;
+    for (const QChar c : address) {
+        if (c.isSpace() || c.category() == QChar::Other_Control || u"<>\"(),;"_s.contains(c))
+            return false;
+    }
+    const QStringList labels = address.mid(at + 1).split(u'.');
+    return std::none_of(labels.begin(), labels.end(),
+                        [](const QString &label) { return label.isEmpty(); });
+}
+
+// The name before "<address>", its double quotes and the escapes inside them taken off.
+QString displayName(QString name)
+{
+    name = name.trimmed();
+    if (name.size() < 2 || !name.startsWith(u'"') || !name.endsWith(u'"'))
+        return name;
+    QString plain;
+    for (qsizetype i = 1; i < name.size() - 1; ++i) {
+        if (name[i] == u'\\' && i + 1 < name.size() - 1)
+            ++i;
+        plain.append(name[i]);
+    }
+    return plain.trimmed();
+}
+
+Failure notAnAddress(const QString &piece)
+{
+    return {u"\""_s + piece + u"\" geçerli bir e-posta adresi değil !!"_s, 0};
+}
+
+// A piece holding "@": "Name <address>" or the address alone.
+Result<Mailbox> typedMailbox(const QString &piece)
+{
+    Mailbox mailbox;
+    const qsizetype open = piece.lastIndexOf(u'<');
+    if (open >= 0) {
+        if (!piece.endsWith(u'>'))
+            return notAnAddress(piece);
+        mailbox.name = displayName(piece.left(open));
+        mailbox.address = piece.mid(open + 1, piece.size() - open - 2).trimmed();
+    } else {
+        mailbox.address = piece;
+    }
+    if (!isAddress(mailbox.address))
+        return notAnAddress(piece);
+    return mailbox;
+}
+
+Result<Mailbox> bookMailbox(const QString &piece, const QList<Contact> &book)
+{
+    const QString wanted = comparable(piece);
+    bool known = false;
+    for (const Contact &contact : book) {
+        if (comparable(contact.name) != wanted)
+            continue;
+        // An entry kept only for its telephone does not hide a namesake that has an address.
+        if (!contact.addresses.isEmpty())
+            return Mailbox{contact.name, contact.addresses.first()};
+        known = true;
+    }
+    if (known)
+        return Failure{u"\""_s + piece + u"\" adres defterinde e-posta adresi olmadan kayıtlı !!"_s,
+                       0};
+    return Failure{
+        u"\""_s + piece + u"\" adres defterinde bulunamadı ve bir e-posta adresi değil !!"_s, 0};
+}
+
+} // namespace
+
+QString Mailbox::text() const
+{
+    if (name.isEmpty())
+        return address;
+    if (std::none_of(name.begin(), name.end(), needsQuoting))
+        return name + u" <"_s + address + u'>';
+    QString quoted = u"\""_s;
+    for (const QChar c : name) {
+        if (c == u'"' || c == u'\\')
+            quoted.append(u'\\');
+        quoted.append(c);
+    }
+    return quoted + u"\" <"_s + address + u'>';
+}
+
+Result<QList<Mailbox>> resolveRecipients(const QString &text, const QList<Contact> &book)
+{
+    if (std::any_of(text.begin(), text.end(), isLineBreak))
+        return Failure{u"Alıcı alanında satır sonu olamaz !!"_s, 0};
+
+    QList<Mailbox> mailboxes;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != u';' && text[i] != u',')
+            continue;
+        const QString piece = text.mid(start, i - start).trimmed();
+        start = i + 1;
+        if (piece.isEmpty())
+            continue;
+        Result<Mailbox> mailbox =
+            piece.contains(u'@') ? typedMailbox(piece) : bookMailbox(piece, book);
+        if (!mailbox)
+            return mailbox.failure();
+        mailboxes.append(std::move(mailbox).value());
+    }
+    return mailboxes;
+}

@@ -1,0 +1,538 @@
+#include "mail/mailing.h"
+#include "mail/mailsettings.h"
+#include "mail/mailsettingsdialog.h"
+#include "mail/pagemail.h"
+#include "mailparse.h"
+#include "platform/clock.h"
+#include "recordfixture.h"
+#include "smtpstandin.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kId = 1;
+const QString kSubject = u"2010/000045   Dosya Numaralı Arşiv Bilgisi !!!"_s;
+const QString kDone = u"Mail atma işlemi tamamlandı !!!"_s;
+
+const QByteArray kBook = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ayşe Yılmaz\r\n"
+                         "EMAIL;TYPE=INTERNET:ayse@musteri.test\r\nEND:VCARD\r\n"
+                         "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bora Kaya\r\n"
+                         "EMAIL:bora@nakliye.test\r\nEND:VCARD\r\n"
+                         "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Cem Öztürk\r\n"
+                         "EMAIL:cem@ofis.test\r\nEND:VCARD\r\n";
+
+// A record page with its mail area over a real SMTP server on loopback: declaration 2010/000045
+// with two stored PDFs (one with Turkish letters in its name), a sender whose name needs
+// escaping in HTML, and an address book of three.
+struct MailDesk
+{
+    RecordFixture f;
+    SmtpStandIn server;
+    QString month;
+    QStringList pdfs;
+    QByteArray first;
+    QByteArray second;
+    std::unique_ptr<PageMail> mail;
+
+    explicit MailDesk(SmtpStandIn::Options options = secured()) : server(options)
+    {
+        f.customs.addLookups();
+        f.customs.insert(u"ADRES"_s, {{u"ADRESID"_s, 9}, {u"ADI"_s, u"Kar & Zarar <Dış> Tic."_s}});
+        month = f.monthFolder(u"2010"_s, u"03"_s);
+        QDir().mkpath(month);
+        first = QByteArray("%PDF-1.4\n") + QByteArray(70000, '\x01') + "\r\n.\r\nFrom x\n";
+        second = QByteArray("%PDF-1.4\n") + QByteArray(3000, 'z');
+        pdfs = {month + u"2010_000045.pdf"_s, month + u"2010_000045_Ek Çığ Ö.pdf"_s};
+        RecordFixture::write(pdfs.at(0), first);
+        RecordFixture::write(pdfs.at(1), second);
+        f.customs.addDeclaration(kId, 2010, 45, sqlDate({2010, 3, 15}), 2,
+                                 {{u"GONDERICIADRESID"_s, 9},
+                                  {u"ALICIADRESID"_s, 2},
+                                  {u"FATURATUTARI"_s, 1250.5},
+                                  {u"Pdfpath"_s, pdfs.at(0)},
+                                  {u"Pdfpath2"_s, pdfs.at(1)}});
+        RecordFixture::write(bookFile(), kBook);
+        QDir().mkpath(sentFolder());
+    }
+
+    static SmtpStandIn::Options secured()
+    {
+        SmtpStandIn::Options options;
+        options.login = u"arsiv"_s;
+        options.password = u"gizli:Şifre 1"_s;
+        return options;
+    }
+
+    QString bookFile() const { return f.install.root() + u"/kisiler.vcf"_s; }
+    QString sentFolder() const { return f.install.root() + u"/Gonderilenler"_s; }
+
+    MailSettings settings(int port = 0) const
+    {
+        MailSettings settings;
+        settings.server.host = server.host();
+        settings.server.port = port ? port : server.port();
+        settings.server.security = SmtpSecurity::StartTls;
+        settings.server.login = u"arsiv"_s;
+        settings.server.password = u"gizli:Şifre 1"_s;
+        settings.server.caFile = server.caFile();
+        settings.server.timeoutSeconds = 3;
+        settings.senderName = u"Tovarmesk Arşiv"_s;
+        settings.senderAddress = u"arsiv@ofis.test"_s;
+        settings.addressBook = bookFile();
+        settings.sentFolder = sentFolder();
+        return settings;
+    }
+
+    bool start(int port = 0)
+    {
+        if (!f.ok() || !server.start())
+            return false;
+        if (!writeMailSettings(f.install.paths(), settings(port)))
+            return false;
+        f.open(kId);
+        mail = std::make_unique<PageMail>(f.page(), f.prompter, f.install.paths());
+        return true;
+    }
+
+    const FrmMenuGuncelleme::MailArea &area() { return f.page().mailArea(); }
+    void address(const QString &to, const QString &cc = {}, const QString &bcc = {})
+    {
+        area().to->setEditText(to);
+        area().cc->setEditText(cc);
+        area().bcc->setEditText(bcc);
+    }
+    void boxes(bool show, bool send)
+    {
+        area().show->setChecked(show);
+        area().send->setChecked(send);
+    }
+    FrmMailGonder *window() const { return mail ? mail->client().shownWindow() : nullptr; }
+};
+
+QStringList listed(const QComboBox *combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items.append(combo->itemText(i));
+    return items;
+}
+
+} // namespace
+
+class TestMailing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The page's values in the application's forms (1.250,5).
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey)); }
+    void init() { m_clock = std::make_unique<FixedClock>(QDateTime({2026, 12, 13}, {10, 30})); }
+    void cleanup() { m_clock.reset(); }
+
+    void sendsTheDeclarationWithoutShowingIt()
+    {
+        MailDesk desk;
+        QVERIFY2(desk.start(), qPrintable(desk.server.error()));
+        QCOMPARE(desk.area().subject->toPlainText(), kSubject);
+        desk.boxes(false, true);
+        desk.address(u"ayşe YILMAZ; ops@gumruk.test"_s, u"Bora Kaya"_s,
+                     u"Gizli Kişi <gizli@ofis.test>"_s);
+        desk.area().mail->click();
+
+        QCOMPARE(desk.f.prompter.texts(), QStringList{kDone});
+        QCOMPARE(desk.f.prompter.messages().first().title, u"Mail Atma"_s);
+        QCOMPARE(desk.f.prompter.messages().first().icon, Icon::Information);
+        QVERIFY(!desk.window());
+        const auto received = desk.server.received();
+        QCOMPARE(received.size(), 1);
+        QCOMPARE(received.first().from, u"arsiv@ofis.test"_s);
+        QCOMPARE(received.first().recipients,
+                 (QStringList{u"ayse@musteri.test"_s, u"ops@gumruk.test"_s, u"bora@nakliye.test"_s,
+                              u"gizli@ofis.test"_s}));
+
+        const ParsedMail mail = parseMail(received.first().data);
+        QVERIFY(mail.valid);
+        QVERIFY(!mail.hasBcc);
+        QVERIFY(!received.first().data.contains("gizli@ofis.test"));
+        QCOMPARE(mail.subject, kSubject);
+        QVERIFY2(mail.to.contains(u"Ayşe Yılmaz"_s) && mail.to.contains(u"ops@gumruk.test"_s),
+                 qPrintable(mail.to));
+        QVERIFY2(mail.cc.contains(u"Bora Kaya"_s), qPrintable(mail.cc));
+        QVERIFY2(mail.from.contains(u"Tovarmesk Arşiv"_s), qPrintable(mail.from));
+        QCOMPARE(mail.html, mailBody(desk.f.page().summary()));
+        // The party's name reads as typed and cannot open a tag.
+        QVERIFY(mail.html.contains(u"Kar &amp; Zarar &lt;Dış&gt; Tic."_s));
+        QVERIFY(mail.html.contains(u"<br>"_s + desk.pdfs.at(1)));
+        QVERIFY(mail.html.contains(u"1250,5"_s));
+        QCOMPARE(mail.attachments.size(), 2);
+        QCOMPARE(mail.attachments.at(0).fileName, u"2010_000045.pdf"_s);
+        QCOMPARE(mail.attachments.at(0).bytes, desk.first);
+        QCOMPARE(mail.attachments.at(1).fileName, u"2010_000045_Ek Çığ Ö.pdf"_s);
+        QCOMPARE(mail.attachments.at(1).bytes, desk.second);
+
+        // The copy kept is the mail as it went out.
+        const QStringList kept = QDir(desk.sentFolder()).entryList(QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        QVERIFY2(kept.first().startsWith(u"20261213-103000 2010_000045"_s),
+                 qPrintable(kept.first()));
+        QCOMPARE(parseMail(RecordFixture::bytes(desk.sentFolder() + u'/' + kept.first())).html,
+                 mail.html);
+        // Nothing of the page changed.
+        QCOMPARE(desk.f.customs.recordedPaths(kId), desk.pdfs);
+    }
+
+    void showsTheMailForTheClerkToFinish()
+    {
+        MailDesk desk;
+        QVERIFY2(desk.start(), qPrintable(desk.server.error()));
+        desk.address(u"Cem Öztürk"_s);
+        desk.area().mail->click(); // showing only, as the page starts
+
+        QVERIFY(desk.f.prompter.shown().isEmpty());
+        QVERIFY(desk.server.received().isEmpty());
+        FrmMailGonder *window = desk.window();
+        QVERIFY(window && window->isVisible());
+        QCOMPARE(window->findChild<QLineEdit *>(u"TxtKime"_s)->text(), u"Cem Öztürk"_s);
+        QCOMPARE(window->findChild<QLineEdit *>(u"TxtKonu"_s)->text(), kSubject);
+        QCOMPARE(window->findChild<QListWidget *>(u"LstEkler"_s)->count(), 2);
+        QVERIFY(window->findChild<QTextBrowser *>(u"TxtIcerik"_s)
+                    ->toPlainText()
+                    .contains(u"Kar & Zarar <Dış> Tic."_s));
+        // The address book's names are offered as a recipient is typed after another.
+        QLineEdit *cc = window->findChild<QLineEdit *>(u"TxtBilgi"_s);
+        QVERIFY(cc->completer());
+        QCOMPARE(cc->completer()->splitPath(u"ops@x.test; ay"_s), QStringList{u"ay"_s});
+
+        // Saved as a mail file any mail program opens.
+        const QString eml = desk.f.install.root() + u"/taslak"_s;
+        desk.f.prompter.saveAsNext(eml);
+        window->findChild<QPushButton *>(u"CmdFarkliKaydet"_s)->click();
+        const ParsedMail saved = parseMail(RecordFixture::bytes(eml + u".eml"_s));
+        QVERIFY(saved.valid);
+        QCOMPARE(saved.subject, kSubject);
+        QCOMPARE(saved.attachments.size(), 2);
+
+        // The clerk changes the subject and sends from the window.
+        window->findChild<QLineEdit *>(u"TxtKonu"_s)->setText(u"Ekler ektedir"_s);
+        window->findChild<QPushButton *>(u"CmdGonder"_s)->click();
+        QCOMPARE(desk.f.prompter.texts(), QStringList{kDone});
+        QTRY_VERIFY(!desk.window());
+        const auto received = desk.server.received();
+        QCOMPARE(received.size(), 1);
+        QCOMPARE(received.first().recipients, QStringList{u"cem@ofis.test"_s});
+        QCOMPARE(parseMail(received.first().data).subject, u"Ekler ektedir"_s);
+    }
+
+    void showsAndSendsAtOnce()
+    {
+        MailDesk desk;
+        QVERIFY2(desk.start(), qPrintable(desk.server.error()));
+        desk.boxes(true, true);
+        desk.address(u"bora@nakliye.test"_s);
+        desk.area().mail->click();
+        QCOMPARE(desk.f.prompter.texts(), QStringList{kDone});
+        QCOMPARE(desk.server.received().size(), 1);
+        QTRY_VERIFY(!desk.window()); // the window of a mail already sent closes
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QStringList>("paths");
+        QTest::addColumn<bool>("show");
+        QTest::addColumn<bool>("send");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QString>("text");
+        const QString both = u"Mail Kontrol Alanlarının ikisi birden işaretsiz olamaz !!"_s;
+        const QString automatic =
+            u"Otomatik Mail Atmak için (Kime & Başlık & Attachement ) Dolu olması lazım !!"_s;
+        QTest::newRow("no stored PDF")
+            << QStringList() << false << false << QString() << QString()
+            << u"Veri Tabanındaki Dosya Yeri ve Adı Listesi boş geçilemez !!"_s;
+        QTest::newRow("second of three missing, before the boxes")
+            << QStringList{u"0"_s, u"/yok/2010_000045_1.pdf"_s, u"/yok/ucuncu.pdf"_s} << false
+            << false << QString() << QString()
+            << u"Veri Tabanındaki Dosya Yeri ve Adı Listesindeki /yok/2010_000045_1.pdf isimli "
+               u"dosya bulunamadı  !!"_s;
+        QTest::newRow("neither box")
+            << QStringList{u"0"_s} << false << false << u"a@b.test"_s << kSubject << both;
+        QTest::newRow("sending without To")
+            << QStringList{u"0"_s} << true << true << QString() << kSubject << automatic;
+        QTest::newRow("sending without subject")
+            << QStringList{u"0"_s} << false << true << u"a@b.test"_s << QString() << automatic;
+    }
+    void refusals()
+    {
+        QFETCH(QStringList, paths);
+        QFETCH(bool, show);
+        QFETCH(bool, send);
+        QFETCH(QString, to);
+        QFETCH(QString, subject);
+        QFETCH(QString, text);
+        MailDesk desk;
+        QVERIFY(desk.f.ok());
+        // "0" stands for the declaration's first PDF.
+        QVariantMap slots_;
+        for (int i = 0; i < 9; ++i) {
+            const QString path = paths.value(i) == u"0"_s ? desk.pdfs.first() : paths.value(i);
+            slots_.insert(i == 0 ? u"Pdfpath"_s : u"Pdfpath"_s + QString::number(i + 1),
+                          path.isEmpty() ? QVariant() : QVariant(path));
+        }
+        desk.f.customs.addDeclaration(2, 2010, 46, sqlDate({2010, 3, 16}), 1, slots_);
+        QVERIFY2(desk.server.start(), qPrintable(desk.server.error()));
+        QVERIFY(writeMailSettings(desk.f.install.paths(), desk.settings()));
+        desk.f.open(2);
+        desk.mail =
+            std::make_unique<PageMail>(desk.f.page(), desk.f.prompter, desk.f.install.paths());
+        desk.boxes(show, send);
+        desk.address(to);
+        desk.area().subject->setPlainText(subject);
+        desk.area().mail->click();
+
+        QCOMPARE(desk.f.prompter.texts(), QStringList{text});
+        QCOMPARE(desk.f.prompter.messages().first().title, u"hata"_s);
+        QCOMPARE(desk.f.prompter.messages().first().icon, Icon::Critical);
+        QVERIFY(!desk.mail->client().currentItem());
+        QVERIFY(!desk.window());
+        QVERIFY(desk.server.received().isEmpty());
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text"); // the box's text, or what it must hold
+        QTest::newRow("recipient refused by the server")
+            << u"ret@gumruk.test"_s << false << u"550"_s
+            << u"550 5.1.1 <ret@gumruk.test>: Recipient address rejected"_s;
+        QTest::newRow("server unreachable")
+            << u"a@b.test"_s << true << QString() << u"localhost:"_s;
+        QTest::newRow("a name not in the book")
+            << u"Ayşe Yılmaz; Deniz"_s << false << u"hata"_s
+            << u"\"Deniz\" adres defterinde bulunamadı ve bir e-posta adresi değil !!"_s;
+    }
+    void failures()
+    {
+        QFETCH(QString, to);
+        QFETCH(bool, closed);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        SmtpStandIn::Options options = MailDesk::secured();
+        options.refused = {u"ret@gumruk.test"_s};
+        MailDesk desk(options);
+        QVERIFY2(desk.start(closed ? SmtpStandIn::closedPort() : 0),
+                 qPrintable(desk.server.error()));
+        desk.boxes(true, true);
+        desk.address(to);
+        desk.area().mail->click();
+
+        const auto boxes = desk.f.prompter.messages();
+        QCOMPARE(boxes.size(), 1);
+        if (title.isEmpty()) {
+            QVERIFY(boxes.first().isFailureBox());
+            QVERIFY2(boxes.first().text.contains(text), qPrintable(boxes.first().text));
+        } else {
+            QCOMPARE(boxes.first().title, title);
+            QCOMPARE(boxes.first().text, text);
+        }
+        QVERIFY(!desk.f.prompter.texts().contains(kDone));
+        QVERIFY(desk.server.received().isEmpty());
+        QVERIFY(QDir(desk.sentFolder()).isEmpty());
+        // A recipient the page could not resolve leaves no window for a mail that cannot go.
+        if (title == u"hata"_s)
+            QVERIFY(!desk.window());
+    }
+
+    void aStoredPathWithATrailingBlankIsAttached()
+    {
+        MailDesk desk;
+        QVERIFY(desk.f.ok());
+        desk.f.customs.addDeclaration(2, 2010, 46, sqlDate({2010, 3, 16}), 1,
+                                      {{u"Pdfpath"_s, desk.pdfs.at(1) + u' '}});
+        QVERIFY2(desk.server.start(), qPrintable(desk.server.error()));
+        QVERIFY(writeMailSettings(desk.f.install.paths(), desk.settings()));
+        desk.f.open(2);
+        desk.mail =
+            std::make_unique<PageMail>(desk.f.page(), desk.f.prompter, desk.f.install.paths());
+        desk.boxes(false, true);
+        desk.address(u"a@b.test"_s);
+        desk.area().mail->click();
+
+        QCOMPARE(desk.f.prompter.texts(), QStringList{kDone});
+        const ParsedMail mail = parseMail(desk.server.received().value(0).data);
+        QCOMPARE(mail.attachments.size(), 1);
+        QCOMPARE(mail.attachments.first().bytes, desk.second);
+        // The body lists the path as stored.
+        QVERIFY(mail.html.contains(u"<br>"_s + desk.pdfs.at(1) + u" <br><br><br>"_s));
+    }
+
+    void sendingLeavesThePagePaintedAndHeld()
+    {
+        SmtpStandIn::Options options;
+        options.silent = true;
+        MailDesk desk(options);
+        QVERIFY2(desk.start(), qPrintable(desk.server.error()));
+        desk.boxes(false, true);
+        desk.address(u"a@b.test"_s);
+        int ticks = 0;
+        bool closedWhileSending = true;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (++ticks == 2)
+                closedWhileSending = desk.f.page().close();
+        });
+        tick.start(200);
+        QElapsedTimer clock;
+        clock.start();
+        desk.area().mail->click();
+        tick.stop();
+
+        QVERIFY2(ticks >= 5, "the interface thread waited for the server");
+        QVERIFY(!closedWhileSending);
+        QVERIFY2(clock.elapsed() < 20000, "the timeout did not end the wait");
+        const auto boxes = desk.f.prompter.messages();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes.first().isFailureBox());
+        QVERIFY(desk.f.page().close());
+    }
+
+    void addressListFillsTheThreeLists()
+    {
+        MailDesk desk;
+        QVERIFY2(desk.start(), qPrintable(desk.server.error()));
+        desk.area().to->setEditText(u"yazilan@ofis.test"_s);
+        desk.area().fillAddresses->click();
+        const QStringList names{u"Ayşe Yılmaz"_s, u"Bora Kaya"_s, u"Cem Öztürk"_s};
+        for (const QComboBox *list : {desk.area().to, desk.area().cc, desk.area().bcc})
+            QCOMPARE(listed(list), names);
+        desk.area().fillAddresses->click();
+        for (const QComboBox *list : {desk.area().to, desk.area().cc, desk.area().bcc})
+            QCOMPARE(listed(list), names + names);
+        QCOMPARE(desk.area().to->currentText(), u"yazilan@ofis.test"_s);
+        QVERIFY(desk.f.prompter.shown().isEmpty());
+    }
+
+    void addressListProblems_data()
+    {
+        QTest::addColumn<QByteArray>("book"); // "-": no file at all
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nEND:VCARD\r\n")
+                               << u"hata"_s << u"Adres Listeniniz (Outlook Contact List) Boş !!!"_s;
+        QTest::newRow("missing") << QByteArray("-") << u"53"_s
+                                 << u"Adres defteri dosyası bulunamadı: "_s;
+    }
+    void addressListProblems()
+    {
+        QFETCH(QByteArray, book);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        MailDesk desk;
+        QVERIFY2(desk.start(), qPrintable(desk.server.error()));
+        QFile::remove(desk.bookFile());
+        if (book != "-")
+            RecordFixture::write(desk.bookFile(), book);
+        desk.area().to->addItem(u"Önceki"_s);
+        desk.area().fillAddresses->click();
+        const auto boxes = desk.f.prompter.messages();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes.first().title, title);
+        QVERIFY2(boxes.first().text.startsWith(text), qPrintable(boxes.first().text));
+        QCOMPARE(listed(desk.area().to), QStringList{u"Önceki"_s});
+        QCOMPARE(desk.area().cc->count(), 0);
+    }
+
+    void settingsFileIsPrivateAndReadBack()
+    {
+        TestInstall install;
+        MailDesk desk;
+        MailSettings settings = desk.settings(2525);
+        settings.server.security = SmtpSecurity::Tls;
+        QVERIFY(writeMailSettings(install.paths(), settings));
+        const QString file = mailSettingsFile(install.paths());
+        QCOMPARE(QFileInfo(file).fileName(), u"mailpdf.fle"_s);
+        QCOMPARE(QFile::permissions(file), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ReadUser | QFileDevice::WriteUser);
+        const auto read = readMailSettings(install.paths());
+        QVERIFY(read);
+        QCOMPARE(read->server.password, u"gizli:Şifre 1"_s);
+        QCOMPARE(read->server.port, 2525);
+        QCOMPARE(read->server.security, SmtpSecurity::Tls);
+        QCOMPARE(read->senderName, u"Tovarmesk Arşiv"_s);
+        QCOMPARE(read->sentFolder, desk.sentFolder());
+
+        // A hand-written file: comments, blanks around "=", a key in capitals.
+        RecordFixture::write(file, "# ofis\r\nHost = smtp.ofis.test\r\nport=465\r\n"
+                                   "security=tls\r\npassword=gizli\r\n");
+        const auto hand = readMailSettings(install.paths());
+        QVERIFY(hand);
+        QCOMPARE(hand->server.host, u"smtp.ofis.test"_s);
+        QCOMPARE(hand->server.timeoutSeconds, 30);
+        QCOMPARE(missingForSending(*hand),
+                 u"Mail ayarlarında gönderen adresi eksik; önce \"Mail Ayarları\" ile "
+                 u"tamamlayın !!"_s);
+
+        RecordFixture::write(file, "host=x\r\npasword=gizli\r\n");
+        const auto typo = readMailSettings(install.paths());
+        QVERIFY(!typo);
+        QVERIFY2(typo.failure().description.contains(u"2. satırı"_s) &&
+                     !typo.failure().description.contains(u"gizli"_s),
+                 qPrintable(typo.failure().description));
+    }
+
+    void settingsDialogWritesWhatIsTyped()
+    {
+        MailDesk desk;
+        QVERIFY2(desk.start(), qPrintable(desk.server.error()));
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<MailSettingsDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            seen = true;
+            auto *password = dialog->findChild<QLineEdit *>(u"TxtSifre"_s);
+            QCOMPARE(password->echoMode(), QLineEdit::Password);
+            QCOMPARE(password->text(), u"gizli:Şifre 1"_s);
+            dialog->findChild<QLineEdit *>(u"TxtGonderenAdresi"_s)->setText(u"yanlis"_s);
+            dialog->accept(); // refused: stays open
+            QVERIFY(dialog->isVisible());
+            dialog->findChild<QLineEdit *>(u"TxtGonderenAdresi"_s)
+                ->setText(u"Gümrük Servisi <servis@ofis.test>"_s);
+            dialog->findChild<QSpinBox *>(u"TxtPort"_s)->setValue(2587);
+            dialog->accept();
+        });
+        desk.area().settings->click();
+        QVERIFY(seen);
+        QCOMPARE(desk.f.prompter.texts(),
+                 QStringList{u"Gönderen adresi geçerli bir e-posta adresi değil !!"_s});
+        const auto read = readMailSettings(desk.f.install.paths());
+        QVERIFY(read);
+        QCOMPARE(read->senderAddress, u"servis@ofis.test"_s);
+        QCOMPARE(read->server.port, 2587);
+        QCOMPARE(read->server.password, u"gizli:Şifre 1"_s);
+    }
+
+private:
+    std::unique_ptr<FixedClock> m_clock;
+};
+
+QTEST_MAIN(TestMailing)
+#include "tst_mailing.moc"

@@ -1,0 +1,136 @@
+#!/usr/bin/python3
+"""SMTP server for the mail tests, on aiosmtpd.
+
+Listens on 127.0.0.1 on a free port and prints the port on stdout once it
+listens (or a line starting with "error:" and exits when it cannot start).
+Every accepted message is written to --store before DATA is answered, as
+NNNN.json: {"from": ..., "recipients": [...], "data": base64 of the bytes}.
+
+  --security starttls|tls|none   STARTTLS required before anything else /
+                                 TLS from the first byte / no encryption
+  --cert, --key                  the certificate and key presented (TLS)
+  --login, --password            AUTH required, these credentials only
+  --refuse ADDRESS               answered "550 5.1.1 <ADDRESS>: Recipient
+                                 address rejected" (repeatable)
+  --silent                       accepts connections and never answers
+"""
+
+import argparse
+import asyncio
+import base64
+import json
+import logging
+import os
+import ssl
+import sys
+import warnings
+
+
+def fail(message):
+    print("error: " + message, flush=True)
+    sys.exit(2)
+
+
+try:
+    from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
+except ImportError as error:
+    fail(f"aiosmtpd is not installed for {sys.executable} "
+         f"(apt install python3-aiosmtpd): {error}")
+
+
+class Handler:
+    def __init__(self, store, refused):
+        self.store = store
+        self.refused = set(refused)
+        self.count = 0
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address in self.refused:
+            return f"550 5.1.1 <{address}>: Recipient address rejected"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
+
+    async def handle_DATA(self, server, session, envelope):
+        self.count += 1
+        record = {
+            "from": envelope.mail_from,
+            "recipients": list(envelope.rcpt_tos),
+            "data": base64.b64encode(envelope.original_content).decode("ascii"),
+        }
+        name = os.path.join(self.store, f"{self.count:04d}.json")
+        # Whole or not at all: the test may read as soon as 250 arrives.
+        with open(name + ".part", "w", encoding="utf-8") as file:
+            json.dump(record, file)
+        os.replace(name + ".part", name)
+        return "250 OK: queued"
+
+
+class Credentials:
+    def __init__(self, login, password):
+        self.login = login.encode("utf-8")
+        self.password = password.encode("utf-8")
+
+    def __call__(self, server, session, envelope, mechanism, auth_data):
+        ok = (isinstance(auth_data, LoginPassword)
+              and auth_data.login == self.login
+              and auth_data.password == self.password)
+        return AuthResult(success=ok, handled=False)
+
+
+async def serve(args):
+    loop = asyncio.get_running_loop()
+    if args.silent:
+        held = []
+
+        def hold(reader, writer):
+            held.append(writer)  # kept open, never answered
+
+        server = await asyncio.start_server(hold, "127.0.0.1", 0)
+    else:
+        context = None
+        if args.security != "none":
+            context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+            context.load_cert_chain(args.cert, args.key)
+        handler = Handler(args.store, args.refuse)
+        options = dict(hostname="localhost", decode_data=False)
+        if args.security == "starttls":
+            options.update(tls_context=context, require_starttls=True)
+        else:
+            # Implicit TLS is already encrypted, and "none" is meant to be plain.
+            options.update(auth_require_tls=False)
+        if args.login:
+            options.update(auth_required=True,
+                           authenticator=Credentials(args.login, args.password))
+        server = await loop.create_server(
+            lambda: SMTP(handler, loop=loop, **options), "127.0.0.1", 0,
+            ssl=context if args.security == "tls" else None)
+    port = server.sockets[0].getsockname()[1]
+    print(port, flush=True)
+    async with server:
+        await server.serve_forever()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--store", required=True)
+    parser.add_argument("--security", choices=["starttls", "tls", "none"], default="starttls")
+    parser.add_argument("--cert")
+    parser.add_argument("--key")
+    parser.add_argument("--login", default="")
+    parser.add_argument("--password", default="")
+    parser.add_argument("--refuse", action="append", default=[])
+    parser.add_argument("--silent", action="store_true")
+    args = parser.parse_args()
+    if args.security != "none" and not args.silent and not (args.cert and args.key):
+        fail("--cert and --key are needed for TLS")
+    # AUTH without STARTTLS is meant here: no warnings about it in the test log.
+    warnings.simplefilter("ignore")
+    logging.getLogger("mail.log").setLevel(logging.ERROR)
+    try:
+        asyncio.run(serve(args))
+    except KeyboardInterrupt:
+        pass
+
+
+if __name__ == "__main__":
+    main()
