@@ -2,8 +2,10 @@
 
 #include "common/settingsfiles.h"
 #include "db/customsschema.h"
+#include "mail/mailsettings.h"
 #include "platform/clock.h"
 #include "platform/database.h"
+#include "platform/fileops.h"
 #include "record/archive.h"
 
 #include <QBuffer>
@@ -1106,6 +1108,26 @@ Status buildDemoInstall(const DemoInstall &staging, const DemoInstall &target,
         if (!written)
             return written;
     }
+
+    // An address book to pick recipients from; sending needs an office's SMTP server, which the
+    // clerk sets in "Mail Ayarları".
+    const QByteArray book =
+        u"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ayşe Yılmaz (Anadolu Tekstil)\r\n"
+        u"EMAIL;TYPE=INTERNET,PREF:ayse.yilmaz@anadolutekstil.example\r\nEND:VCARD\r\n"
+        u"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bora Kaya (Ege Lojistik)\r\n"
+        u"EMAIL:operasyon@egelojistik.example\r\nEND:VCARD\r\n"
+        u"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Çiğdem Öztürk\r\n"
+        u"EMAIL:cigdem.ozturk@tovarmesk.example\r\nEND:VCARD\r\n"_s.toUtf8();
+    const QString bookName = u"Adres Defteri.vcf"_s;
+    if (Status written = writeFileReplacing(QDir(staging.folder).filePath(bookName), book);
+        !written)
+        return written;
+    MailSettings mail;
+    mail.senderName = u"Tovarmesk Gümrük Müşavirliği"_s;
+    mail.senderAddress = u"arsiv@tovarmesk.example"_s;
+    mail.addressBook = QDir::toNativeSeparators(QDir(target.folder).filePath(bookName));
+    if (Status written = writeMailSettings(paths, mail); !written)
+        return written;
 
     const Status location = ArsivYeri_yaz(paths, QDir::toNativeSeparators(target.archiveRoot));
     if (!location)

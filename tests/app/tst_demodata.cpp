@@ -1,6 +1,8 @@
 #include "app/demodata.h"
 #include "common/settingsfiles.h"
 #include "db/customsschema.h"
+#include "mail/addressbook.h"
+#include "mail/mailsettings.h"
 #include "platform/clock.h"
 #include "support/customsfixture.h"
 
@@ -425,6 +427,12 @@ void TestDemoData::prepareDemoInstallBuildsOnceAndReuses()
     QCOMPARE(ArsivYeri_oku(paths), QDir::toNativeSeparators(first->archiveRoot));
     QVERIFY(QFileInfo(paths.placeholderFile()).isFile());
     QCOMPARE(QFileInfo(paths.placeholderFile()).size(), 0);
+    // Recipients can be picked from the demo's address book.
+    const auto mail = readMailSettings(paths);
+    QVERIFY(mail);
+    const auto book = readAddressBook(mail->addressBook);
+    QVERIFY(book);
+    QCOMPARE(book->size(), 3);
 
     // The connection file is enough to reach the data, and archived rows point into the demo.
     Database db(u"demo-install-test"_s);
