@@ -28,6 +28,7 @@ xvfb
 xauth
 fonts-dejavu-core
 shared-mime-info
+qt6-pdf-dev
 libgmime-3.0-dev
 libcurl4-openssl-dev
 python3-aiosmtpd

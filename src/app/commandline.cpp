@@ -2,9 +2,11 @@
 
 #include "app/demodata.h"
 #include "app/startup.h"
+#include "check/archivecheck.h"
 #include "common/countline.h"
 #include "db/statements.h"
 #include "export/declarationexport.h"
+#include "inbox/scaninbox.h"
 #include "mail/mailing.h"
 #include "platform/database.h"
 #include "search/searchstatement.h"
@@ -20,7 +22,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const char *const kCommands[] = {"search", "export", "mail"};
+const char *const kCommands[] = {"search", "export", "mail", "inbox", "check"};
 
 void print(std::FILE *stream, const QString &line)
 {
@@ -371,6 +373,97 @@ int mailDeclaration(const QStringList &arguments, std::FILE *out, std::FILE *err
     return finished(out, err);
 }
 
+// Files the scans of the inbox folder as the "Gelen Taramalar" window does with every ready scan
+// ticked: one line per scan, then how many were filed.
+int fileInbox(const QStringList &arguments, std::FILE *out, std::FILE *err)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        u"Files each PDF of the scan inbox whose name begins with a file number (2026_123, "
+        u"2026-000123 ...) into its declaration's archive, as the record page's Kaydet does. "
+        u"Prints a line per PDF: its name, the file number, and what became of it."_s);
+    parser.addPositionalArgument(u"inbox"_s, u"The command."_s);
+    const QCommandLineOption folder(
+        u"folder"_s, u"The inbox folder (default: the one set on the settings panel)."_s, u"DIR"_s);
+    const QCommandLineOption dryRun(u"dry-run"_s,
+                                    u"Only tell what would be filed where; change nothing."_s);
+    parser.addOptions({folder, dryRun});
+    const InstallOptions common;
+    if (const auto ended = readOptions(parser, arguments, common, out, err))
+        return *ended;
+    if (parser.positionalArguments().size() != 1)
+        return usage(err, u"inbox takes no arguments but its options"_s, parser);
+
+    Database db;
+    const auto paths = openInstall(db, parser, common, err);
+    if (!paths)
+        return 1;
+    const QString inbox = parser.isSet(folder) ? parser.value(folder) : inboxFolder(*paths);
+    const auto scans = scanInbox(db, *paths, inbox);
+    if (!scans) {
+        say(err, scans.failure().description);
+        return 1;
+    }
+    int filed = 0;
+    int failed = 0;
+    for (const InboxScan &scan : *scans) {
+        QString what;
+        if (scan.state != InboxScan::State::Ready) {
+            what = u"atlandı: "_s + scan.reason();
+        } else if (parser.isSet(dryRun)) {
+            what = u"arşivlenecek: "_s + scan.targetPath;
+        } else {
+            const StoreOutcome outcome = fileScan(db, *paths, scan);
+            what = filedText(outcome, scan.targetPath);
+            if (wasFiled(outcome))
+                ++filed;
+            else
+                ++failed;
+        }
+        print(out, tsvCell(scan.fileName) + u'\t' + scan.fileNumber + u'\t' + tsvCell(what));
+        std::fflush(out);
+    }
+    if (!parser.isSet(dryRun)) {
+        const int total = int(scans->size());
+        print(out, inboxSummaryLine(total, filed, failed, total - filed - failed));
+    }
+    const int written = finished(out, err);
+    return failed > 0 ? 1 : written;
+}
+
+// Checks the archive against the database and prints what does not agree; changes nothing.
+int checkArchiveCommand(const QStringList &arguments, std::FILE *out, std::FILE *err)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        u"Checks the whole archive against the database, changing nothing: recorded paths with "
+        u"no file, files no record points at, a path recorded twice, a gap in a declaration's "
+        u"slots, a path outside the archive folder. Exit status 0 when nothing was found, 1 "
+        u"when something was or the check failed."_s);
+    parser.addPositionalArgument(u"check"_s, u"The command."_s);
+    const QCommandLineOption tsv(u"tsv"_s, u"Tab-separated rows with a title row."_s);
+    parser.addOption(tsv);
+    const InstallOptions common;
+    if (const auto ended = readOptions(parser, arguments, common, out, err))
+        return *ended;
+    if (parser.positionalArguments().size() != 1)
+        return usage(err, u"check takes no arguments but its options"_s, parser);
+
+    Database db;
+    const auto paths = openInstall(db, parser, common, err);
+    if (!paths)
+        return 1;
+    const auto check = checkArchive(db, *paths);
+    if (!check) {
+        say(err, check.failure().description);
+        return 1;
+    }
+    for (const QString &line : checkReportLines(*check, parser.isSet(tsv)))
+        print(out, line);
+    const int written = finished(out, err);
+    return hasFindings(*check) ? 1 : written;
+}
+
 } // namespace
 
 InstallOptions::InstallOptions()
@@ -424,6 +517,10 @@ int runCommand(const QStringList &arguments, std::FILE *out, std::FILE *err)
         return exportDeclarations(arguments, out, err);
     if (command == u"mail"_s)
         return mailDeclaration(arguments, out, err);
+    if (command == u"inbox"_s)
+        return fileInbox(arguments, out, err);
+    if (command == u"check"_s)
+        return checkArchiveCommand(arguments, out, err);
     print(err, u"unknown command: "_s + command);
     return 2;
 }

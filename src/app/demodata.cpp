@@ -1132,6 +1132,8 @@ Status buildDemoInstall(const DemoInstall &staging, const DemoInstall &target,
     const Status location = ArsivYeri_yaz(paths, QDir::toNativeSeparators(target.archiveRoot));
     if (!location)
         return location;
+    if (Status inbox = writeInboxFolder(paths, QDir::toNativeSeparators(target.inbox)); !inbox)
+        return inbox;
     const Status placeholder = writeSettingsLines(paths.placeholderFile(), {});
     if (!placeholder)
         return placeholder;

@@ -3,7 +3,9 @@
 
 #include "app/settingspanel.h"
 #include "app/startup.h"
+#include "check/frmarsivkontrol.h"
 #include "db/attachmentcolumns.h"
+#include "inbox/frmgelentaramalar.h"
 #include "list/listpanel.h"
 #include "mail/pagemail.h"
 #include "platform/database.h"
@@ -148,6 +150,22 @@ void FrmAnamenu::buildCommandStrip(QWidget *central)
 void FrmAnamenu::buildMenu()
 {
     for (const Command &command : kCommands) {
+        // "İşlemler" holds the list and the archive's own work: the scan inbox.
+        if (command.routine == &FrmAnamenu::Islemler) {
+            QMenu *menu = menuBar()->addMenu(text(command.menuCaption));
+            menu->setObjectName(u"MnuIslemlerMenu"_s);
+            QAction *list = menu->addAction(u"Dosya &Listesi"_s);
+            list->setObjectName(text(command.menu));
+            connect(list, &QAction::triggered, this, command.routine);
+            menu->addSeparator();
+            QAction *inbox = menu->addAction(u"&Gelen Taramalar"_s);
+            inbox->setObjectName(u"MnuGelenTaramalar"_s);
+            connect(inbox, &QAction::triggered, this, &FrmAnamenu::openInbox);
+            QAction *check = menu->addAction(u"Arşiv &Kontrolü"_s);
+            check->setObjectName(u"MnuArsivKontrol"_s);
+            connect(check, &QAction::triggered, this, &FrmAnamenu::openArchiveCheck);
+            continue;
+        }
         QAction *entry = menuBar()->addAction(text(command.menuCaption));
         entry->setObjectName(text(command.menu));
         connect(entry, &QAction::triggered, this, command.routine);
@@ -255,10 +273,13 @@ void FrmAnamenu::closeEvent(QCloseEvent *event)
             return;
         }
     }
-    // A search or a pick still open goes with the window it belongs to.
+    // A search or a pick still open goes with the window it belongs to; one still at work (an
+    // export, a filing) keeps it open.
     for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (child->isWindow() && child->isVisible())
-            child->close();
+        if (child->isWindow() && child->isVisible() && !child->close()) {
+            event->ignore();
+            return;
+        }
     }
     event->accept();
 }
@@ -455,6 +476,38 @@ void FrmAnamenu::openSearchResults()
     results->Form_Load();
     results->show();
     holdWhileOpen(results);
+}
+
+void FrmAnamenu::openInbox()
+{
+    if (m_inbox) {
+        m_inbox->raise();
+        m_inbox->activateWindow();
+        return;
+    }
+    auto *inbox = new FrmGelenTaramalar(m_db, m_prompter, m_paths, this);
+    m_inbox = inbox;
+    inbox->setAttribute(Qt::WA_DeleteOnClose);
+    // Filed scans change the declarations' rows: the list shows them at once.
+    connect(inbox, &FrmGelenTaramalar::archiveChanged, this, [this] { m_listPanel->refresh(); });
+    inbox->show();
+    inbox->Yenile();
+}
+
+void FrmAnamenu::openArchiveCheck()
+{
+    if (m_archiveCheck) {
+        m_archiveCheck->raise();
+        m_archiveCheck->activateWindow();
+        return;
+    }
+    auto *check = new FrmArsivKontrol(m_db, m_prompter, m_paths, m_handOff, this);
+    m_archiveCheck = check;
+    check->setAttribute(Qt::WA_DeleteOnClose);
+    // A finding's declaration opens beside the check, which stays for the next one.
+    check->setRecordOpener([this] { return openRecordPage(false); });
+    check->show();
+    check->CmdKontrolEt_Click();
 }
 
 void FrmAnamenu::openPicker()

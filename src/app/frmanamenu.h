@@ -83,6 +83,8 @@ private:
     void holdWhileOpen(QWidget *window);
     void openSearchResults();
     void openPicker();
+    void openInbox();
+    void openArchiveCheck();
     // Places the body, the tab strip and the panels: at the design size as designed, and grown
     // by what the window has grown.
     void layoutBody();
@@ -107,4 +109,6 @@ private:
     QLineEdit *m_txtEnSonDeger = nullptr;
     QLineEdit *m_txtEnSonMenu = nullptr;
     QList<QPointer<FrmMenuGuncelleme>> m_recordPages;
+    QPointer<QWidget> m_inbox;
+    QPointer<QWidget> m_archiveCheck;
 };

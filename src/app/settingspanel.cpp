@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -78,7 +79,21 @@ SettingsPanel::SettingsPanel(const InstallPaths &paths, Prompter &prompter, QWid
     layout->addWidget(CmdArsivPathOlustur, 2, 1);
     layout->addWidget(new QLabel(u"Arşivlenecek Yer :"_s, this), 3, 1);
     layout->addWidget(txtDokumanYer, 4, 1);
-    layout->addWidget(CmdMailAyarlari, 6, 1, Qt::AlignRight);
+    // The folder the office scans into, for "Gelen Taramalar".
+    TxtGelenKlasor = new QLineEdit(this);
+    TxtGelenKlasor->setObjectName(u"TxtGelenKlasor"_s);
+    TxtGelenKlasor->setReadOnly(true);
+    TxtGelenKlasor->setFont(fieldFont());
+    paintLightYellow(TxtGelenKlasor);
+    auto *chooseInbox =
+        new QPushButton(style()->standardIcon(QStyle::SP_DirOpenIcon), u"Seç..."_s, this);
+    chooseInbox->setObjectName(u"CmdGelenKlasorSec"_s);
+    auto *inboxRow = new QHBoxLayout;
+    inboxRow->addWidget(TxtGelenKlasor, 1);
+    inboxRow->addWidget(chooseInbox);
+    layout->addWidget(new QLabel(u"Gelen Taramalar Klasörü :"_s, this), 6, 1);
+    layout->addLayout(inboxRow, 7, 1);
+    layout->addWidget(CmdMailAyarlari, 8, 1, Qt::AlignRight);
     layout->setRowStretch(5, 1);
     layout->setColumnStretch(0, 1);
     layout->setColumnStretch(1, 1);
@@ -87,10 +102,25 @@ SettingsPanel::SettingsPanel(const InstallPaths &paths, Prompter &prompter, QWid
             &SettingsPanel::CmdArsivPathOlustur_Click);
     connect(CmdMailAyarlari, &QPushButton::clicked, this,
             [this] { editMailSettings(m_paths, m_prompter, this); });
+    connect(chooseInbox, &QPushButton::clicked, this, &SettingsPanel::CmdGelenKlasorSec_Click);
+}
+
+void SettingsPanel::CmdGelenKlasorSec_Click()
+{
+    const QString chosen =
+        m_prompter.chooseFolder(u"Gelen Taramalar Klasörü"_s, inboxFolder(m_paths));
+    if (chosen.isEmpty())
+        return;
+    if (Status written = writeInboxFolder(m_paths, QDir::toNativeSeparators(chosen)); !written) {
+        m_prompter.showFailure(written.failure());
+        return;
+    }
+    TxtGelenKlasor->setText(inboxFolder(m_paths));
 }
 
 void SettingsPanel::showLocation()
 {
+    TxtGelenKlasor->setText(inboxFolder(m_paths));
     const QString location = ArsivYeri_oku(m_paths);
     txtDokumanYer->setPlainText(location);
     if (!folderExists(location.trimmed()) || !Dir1->setPath(location))

@@ -23,6 +23,8 @@ public:
     // Called each time the panel is shown: the location read again, the folder list opened on it.
     void showLocation();
     void CmdArsivPathOlustur_Click();
+    // Chooses the scan inbox folder and keeps it.
+    void CmdGelenKlasorSec_Click();
 
 private:
     // Shows and stores a location already found usable.
@@ -36,5 +38,6 @@ private:
     QLineEdit *txtArsivPathIsmi = nullptr;
     QPushButton *CmdArsivPathOlustur = nullptr;
     QPushButton *CmdMailAyarlari = nullptr;
+    QLineEdit *TxtGelenKlasor = nullptr;
     QPlainTextEdit *txtDokumanYer = nullptr;
 };

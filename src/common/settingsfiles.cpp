@@ -48,6 +48,11 @@ QString InstallPaths::archiveLocationFile() const
     return QDir(settingsDir()).filePath(u"ayarlarpdf.fle"_s);
 }
 
+QString InstallPaths::inboxLocationFile() const
+{
+    return QDir(settingsDir()).filePath(u"gelenpdf.fle"_s);
+}
+
 QString InstallPaths::placeholderFile() const
 {
     return QDir(settingsDir()).filePath(u"onemsiz"_s);
@@ -149,6 +154,17 @@ QString ArsivYeri_oku(const InstallPaths &paths)
 Status ArsivYeri_yaz(const InstallPaths &paths, const QString &location)
 {
     return writeSettingsLines(paths.archiveLocationFile(), {location});
+}
+
+QString inboxFolder(const InstallPaths &paths)
+{
+    const auto lines = readSettingsLines(paths.inboxLocationFile());
+    return lines && !lines->isEmpty() ? lines->first().trimmed() : QString();
+}
+
+Status writeInboxFolder(const InstallPaths &paths, const QString &folder)
+{
+    return writeSettingsLines(paths.inboxLocationFile(), {folder});
 }
 
 ArchiveLocationProblem archiveLocationProblem(const QString &location)

@@ -22,6 +22,7 @@ public:
     QString connectionFile() const;      // Connectionpdf.fle
     QString archiveLocationFile() const; // ayarlarpdf.fle
     QString placeholderFile() const;     // onemsiz
+    QString inboxLocationFile() const;   // gelenpdf.fle
 
 private:
     QString m_installDir;
@@ -46,6 +47,9 @@ QString DosyaNo_bicimle(const QString &year, const QString &number);
 // missing or cannot be read counts as empty.
 QString ArsivYeri_oku(const InstallPaths &paths);
 Status ArsivYeri_yaz(const InstallPaths &paths, const QString &location);
+// The folder the office scans into, the scan inbox: one line of gelenpdf.fle; "" when unset.
+QString inboxFolder(const InstallPaths &paths);
+Status writeInboxFolder(const InstallPaths &paths, const QString &folder);
 // Why an archive location cannot take PDFs. It must name an existing folder by an absolute path
 // (a relative one would depend on where the program was started, and be recorded so); the file
 // system's root "/" is never one. A Windows drive root ("C:", "C:\") is.

@@ -8,35 +8,16 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 QString subjectLine(const QString &text)
 {
-    QString line = text;
-    line.replace(u"\r\n"_s, u" "_s);
-    line.replace(u'\r', u' ');
-    line.replace(u'\n', u' ');
-    line.replace(QChar(0x2028), u' ');
-    line.replace(QChar(0x2029), u' ');
-    return line;
+    return joinedLines(text);
 }
 
 namespace {
-
-bool needsAddressBook(const QString &recipients)
-{
-    static const QRegularExpression pieces(u"[;,]"_s);
-    for (const QString &piece : recipients.split(pieces)) {
-        if (!piece.trimmed().isEmpty() && !piece.contains(u'@'))
-            return true;
-    }
-    return false;
-}
-
-Result<QList<Mailbox>> resolved(const QString &text, const QList<Contact> &book)
-{
-    return resolveRecipients(text, book);
-}
 
 // The name a kept copy gets: the moment of sending and the subject, with what a file name
 // cannot hold left out.
@@ -99,32 +80,30 @@ Result<MailMessage> MailClient::message(const MailItem &item) const
     if (!settings)
         return settings.failure();
 
-    QList<Contact> book;
-    if (needsAddressBook(item.to) || needsAddressBook(item.cc) || needsAddressBook(item.bcc)) {
-        if (settings->addressBook.isEmpty())
-            return Failure{u"Alıcılar arasında ad var, ama mail ayarlarında adres defteri "
-                           u"seçilmemiş; adres yazın ya da adres defterini seçin !!"_s,
-                           kMailRefusal};
-        auto read = readAddressBook(settings->addressBook);
-        if (!read)
-            return read.failure();
-        book = std::move(*read);
-    }
+    // The book is read once, and only when a recipient names an entry.
+    std::optional<Result<QList<Contact>>> book;
+    const auto entries = [&]() -> Result<QList<Contact>> {
+        if (!book) {
+            if (settings->addressBook.isEmpty())
+                book = Failure{u"Alıcılar arasında ad var, ama mail ayarlarında adres defteri "
+                               u"seçilmemiş; adres yazın ya da adres defterini seçin !!"_s,
+                               kMailRefusal};
+            else
+                book = readAddressBook(settings->addressBook);
+        }
+        return *book;
+    };
 
     MailMessage message;
     message.from = {settings->senderName, settings->senderAddress};
-    const auto to = resolved(item.to, book);
-    if (!to)
-        return to.failure();
-    const auto cc = resolved(item.cc, book);
-    if (!cc)
-        return cc.failure();
-    const auto bcc = resolved(item.bcc, book);
-    if (!bcc)
-        return bcc.failure();
-    message.to = *to;
-    message.cc = *cc;
-    message.bcc = *bcc;
+    for (const auto &[text, list] :
+         {std::pair{&item.to, &message.to}, std::pair{&item.cc, &message.cc},
+          std::pair{&item.bcc, &message.bcc}}) {
+        auto resolved = resolveRecipients(*text, entries);
+        if (!resolved)
+            return resolved.failure();
+        *list = std::move(*resolved);
+    }
     message.subject = subjectLine(item.subject);
     message.htmlBody = item.htmlBody;
     message.attachments = item.attachments;
@@ -132,18 +111,29 @@ Result<MailMessage> MailClient::message(const MailItem &item) const
     return message;
 }
 
-Status MailClient::send(const MailItem &item, QString *copyProblem) const
+Result<MailMessage> MailClient::sendable(const MailItem &item) const
 {
     const auto settings = readMailSettings(m_paths);
     if (!settings)
         return settings.failure();
     if (const QString missing = missingForSending(*settings); !missing.isEmpty())
         return Failure{missing, kMailRefusal};
-    const auto built = message(item);
+    auto built = message(item);
     if (!built)
         return built.failure();
     if (built->envelopeRecipients().isEmpty())
         return Failure{u"Mailin hiç alıcısı yok; \"Kime\" alanını doldurun !!"_s, kMailRefusal};
+    return built;
+}
+
+Status MailClient::send(const MailItem &item, QString *copyProblem) const
+{
+    const auto built = sendable(item);
+    if (!built)
+        return built.failure();
+    const auto settings = readMailSettings(m_paths);
+    if (!settings)
+        return settings.failure();
 
     // The message is written whole before the server is called: a file that cannot be read
     // stops the mail before anything is sent.

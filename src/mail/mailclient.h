@@ -52,6 +52,9 @@ public:
     // needs it), the sender from the settings, the subject on one line, dated now.
     Result<MailMessage> message(const MailItem &item) const;
 
+    // The message of an item that may be sent: the settings complete, every recipient resolved,
+    // at least one of them; what stands in the way is the failure.
+    Result<MailMessage> sendable(const MailItem &item) const;
     // Sends the item through the office's SMTP server and keeps a copy where the settings say.
     // Runs without any window: it may be called off the interface thread. `copyProblem` gets
     // why the copy could not be kept, when the mail went out but its copy did not.

@@ -115,16 +115,6 @@ GDateTime *gDateTime(const QDateTime &moment)
     return local;
 }
 
-// The subject is one header line: a line break in it would end the header.
-QString oneLine(QString text)
-{
-    for (QChar &c : text) {
-        if (c == u'\r' || c == u'\n')
-            c = u' ';
-    }
-    return text;
-}
-
 // Parameter values that are not plain ASCII go out as RFC 2231 has it (filename*=UTF-8''...), in
 // UTF-8 whatever narrower character set would hold them. GMime encodes a header as soon as it
 // changes, so this is said on each parameter rather than only to the writer.
@@ -160,7 +150,13 @@ GMimeObject *attachmentPart(const QString &path, GMimeStream *file)
     GMimePart *part = pdf ? g_mime_part_new_with_type("application", "pdf")
                           : g_mime_part_new_with_type("application", "octet-stream");
     g_mime_object_set_disposition(GMIME_OBJECT(part), "attachment");
-    g_mime_part_set_filename(part, QFileInfo(path).fileName().toUtf8().constData());
+    // A control character in a file's name would end the header it is written into.
+    QString name = QFileInfo(path).fileName();
+    for (QChar &c : name) {
+        if (c.category() == QChar::Other_Control || c == QChar(0x2028) || c == QChar(0x2029))
+            c = u'_';
+    }
+    g_mime_part_set_filename(part, name.toUtf8().constData());
     rfc2231Utf8(g_mime_content_disposition_get_parameters(
         g_mime_object_get_content_disposition(GMIME_OBJECT(part))));
     rfc2231Utf8(
@@ -234,7 +230,8 @@ Status writeMessage(const MailMessage &message, const QString &path)
     addMailboxes(g_mime_message_get_to(mail.get()), message.to);
     addMailboxes(g_mime_message_get_cc(mail.get()), message.cc);
     // The blind copies' addresses are the envelope's business only.
-    g_mime_message_set_subject(mail.get(), oneLine(message.subject).toUtf8().constData(), "utf-8");
+    g_mime_message_set_subject(mail.get(), joinedLines(message.subject).toUtf8().constData(),
+                               "utf-8");
     GDateTime *date = gDateTime(message.date.isValid() ? message.date : Clock::now());
     g_mime_message_set_date(mail.get(), date);
     g_date_time_unref(date);

@@ -1,5 +1,7 @@
 #include "mailsettings.h"
 
+#include "mail/recipients.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -75,6 +77,8 @@ Result<MailSettings> readMailSettings(const InstallPaths &paths)
             return badLine(path, i + 1, u"\"anahtar=değer\" biçiminde değil"_s);
         const QString key = line.left(equals).trimmed().toLower();
         const QString value = line.mid(equals + 1).trimmed();
+        // A password is taken as written: blanks around it may be part of it.
+        const QString &raw = lines.at(i);
         if (key == kHost) {
             settings.server.host = value;
         } else if (key == kPort) {
@@ -96,7 +100,7 @@ Result<MailSettings> readMailSettings(const InstallPaths &paths)
         } else if (key == kLogin) {
             settings.server.login = value;
         } else if (key == kPassword) {
-            settings.server.password = value;
+            settings.server.password = raw.mid(raw.indexOf(u'=') + 1);
         } else if (key == kSenderName) {
             settings.senderName = value;
         } else if (key == kSenderAddress) {
@@ -123,12 +127,7 @@ Result<MailSettings> readMailSettings(const InstallPaths &paths)
 Status writeMailSettings(const InstallPaths &paths, const MailSettings &settings)
 {
     // A line break inside a value would make a line of its own when the file is read back.
-    const auto one = [](const QString &value) {
-        QString line = value;
-        line.replace(u'\r', u' ');
-        line.replace(u'\n', u' ');
-        return line;
-    };
+    const auto one = [](const QString &value) { return joinedLines(value); };
     const SmtpServer &server = settings.server;
     const QStringList lines = {
         kHost + u'=' + one(server.host),
@@ -170,8 +169,14 @@ QString missingForSending(const MailSettings &settings)
         missing.append(u"SMTP sunucusu"_s);
     if (settings.senderAddress.isEmpty())
         missing.append(u"gönderen adresi"_s);
-    if (missing.isEmpty())
+    if (missing.isEmpty()) {
+        // Written by hand, it may be no address at all; it would go to the server as it stands.
+        const auto sender = resolveRecipients(settings.senderAddress, QList<Contact>());
+        if (!sender || sender->size() != 1 || !sender->first().name.isEmpty())
+            return u"Mail ayarlarındaki gönderen adresi ("_s + settings.senderAddress +
+                   u") geçerli bir e-posta adresi değil; \"Mail Ayarları\" ile düzeltin !!"_s;
         return {};
+    }
     return u"Mail ayarlarında "_s + missing.join(u" ve "_s) +
            u" eksik; önce \"Mail Ayarları\" ile tamamlayın !!"_s;
 }

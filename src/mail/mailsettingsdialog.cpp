@@ -81,8 +81,10 @@ MailSettingsDialog::MailSettingsDialog(const InstallPaths &paths, Prompter &prom
     layout->addWidget(buttons);
 
     const auto read = readMailSettings(m_paths);
-    if (!read)
+    if (!read) {
         m_prompter.showFailure(read.failure());
+        m_unreadFile = true;
+    }
     const MailSettings settings = read ? *read : MailSettings();
     TxtSunucu->setText(settings.server.host);
     TxtPort->setValue(settings.server.port);
@@ -139,13 +141,15 @@ bool MailSettingsDialog::save()
     settings.server.timeoutSeconds = TxtZamanAsimi->value();
 
     if (!settings.senderAddress.isEmpty()) {
-        const auto sender = resolveRecipients(settings.senderAddress, {});
+        const auto sender = resolveRecipients(settings.senderAddress, QList<Contact>());
         if (!sender || sender->size() != 1) {
             m_prompter.message(u"Gönderen adresi geçerli bir e-posta adresi değil !!"_s, u"hata"_s,
                                Icon::Critical);
             return false;
         }
         settings.senderAddress = sender->first().address;
+        if (settings.senderName.isEmpty())
+            settings.senderName = sender->first().name;
     }
     for (const auto &[path, what] : {std::pair{settings.addressBook, u"Adres defteri"_s},
                                      std::pair{settings.server.caFile, u"Sertifika"_s}}) {
@@ -159,6 +163,13 @@ bool MailSettingsDialog::save()
                            u"hata"_s, Icon::Critical);
         return false;
     }
+    // A file written by hand that could not be read is not replaced without a word.
+    if (m_unreadFile &&
+        m_prompter.message(u"Mail ayarları dosyası okunamamıştı; kaydederseniz dosyadaki "
+                           u"ayarların yerine bu ekrandakiler yazılır. Devam edilsin mi?"_s,
+                           u"Mail Ayarları"_s, Icon::Question, Button::Yes | Button::No,
+                           Button::No) != Button::Yes)
+        return false;
     if (Status written = writeMailSettings(m_paths, settings); !written) {
         m_prompter.showFailure(written.failure());
         return false;

@@ -30,6 +30,7 @@ private:
 
     InstallPaths m_paths;
     Prompter &m_prompter;
+    bool m_unreadFile = false; // the settings file was there but could not be read
 
     QLineEdit *TxtSunucu = nullptr;
     QSpinBox *TxtPort = nullptr;

@@ -4,6 +4,7 @@
 #include "platform/busycursor.h"
 #include "platform/prompter.h"
 #include "platform/twips.h"
+#include "record/frmmenuguncelleme.h"
 
 #include <QCloseEvent>
 #include <QCompleter>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -55,7 +57,7 @@ public:
         const QString typed = edit ? edit->text() : QString();
         const qsizetype cut = lastSeparator(typed);
         const QString before = cut < 0 ? QString() : typed.left(cut + 1) + u' ';
-        return before + index.data(Qt::DisplayRole).toString() + u"; "_s;
+        return before + recipientName(index.data(Qt::DisplayRole).toString()) + u"; "_s;
     }
 
 private:
@@ -69,13 +71,15 @@ private:
 
 Status whileSending(QWidget *over, const std::function<Status()> &work)
 {
-    QProgressDialog note(u"Mail gönderiliyor, lütfen bekleyin..."_s, QString(), 0, 0, over);
-    note.setWindowTitle(u"Mail Atma"_s);
-    note.setWindowModality(Qt::WindowModal);
-    note.setCancelButton(nullptr);
-    note.setMinimumDuration(0);
-    note.setAutoClose(false);
-    note.setAutoReset(false);
+    // On the heap and watched: should its window go meanwhile, the note goes with it once.
+    const QPointer<QProgressDialog> note =
+        new QProgressDialog(u"Mail gönderiliyor, lütfen bekleyin..."_s, QString(), 0, 0, over);
+    note->setWindowTitle(u"Mail Atma"_s);
+    note->setWindowModality(Qt::WindowModal);
+    note->setCancelButton(nullptr);
+    note->setMinimumDuration(0);
+    note->setAutoClose(false);
+    note->setAutoReset(false);
 
     Status outcome;
     QEventLoop loop;
@@ -84,11 +88,11 @@ Status whileSending(QWidget *over, const std::function<Status()> &work)
     {
         const BusyCursor busy;
         worker->start();
-        note.show();
+        note->show();
         loop.exec(QEventLoop::ExcludeUserInputEvents);
         worker->wait();
     }
-    note.close();
+    delete note.data();
     return outcome;
 }
 
@@ -197,14 +201,21 @@ void FrmMailGonder::CmdGonder_Click()
         return;
     const MailItem mail = item();
     if (mail.to.trimmed().isEmpty() || mail.subject.trimmed().isEmpty()) {
-        m_prompter.message(u"Mail atmak için Kime ve Konu dolu olmalı !!"_s, u"hata"_s,
-                           Icon::Critical);
+        m_prompter.message(
+            u"Otomatik Mail Atmak için (Kime & Başlık & Attachement ) Dolu olması lazım !!"_s,
+            u"hata"_s, Icon::Critical);
         return;
     }
     QString copyProblem;
+    // The record page owns the mail client: it stays while the mail goes.
+    auto *page = qobject_cast<FrmMenuGuncelleme *>(parentWidget());
     m_sending = true;
+    if (page)
+        page->holdOpen(true);
     const Status outcome = whileSending(
         this, [this, &mail, &copyProblem] { return m_client.send(mail, &copyProblem); });
+    if (page)
+        page->holdOpen(false);
     m_sending = false;
     if (!outcome) {
         showFailure(outcome.failure());
@@ -226,8 +237,14 @@ void FrmMailGonder::CmdFarkliKaydet_Click()
     QString path = m_prompter.saveFile(u"Farklı Kaydet"_s, u"E-posta (*.eml)"_s, start);
     if (path.isEmpty())
         return;
-    if (!path.endsWith(u".eml"_s, Qt::CaseInsensitive))
+    if (!path.endsWith(u".eml"_s, Qt::CaseInsensitive)) {
+        // The dialog asked about the name as typed, not about this one.
         path += u".eml"_s;
+        if (QFileInfo::exists(path) &&
+            m_prompter.message(path + u" zaten var; yerine yazılsın mı?"_s, u"Farklı Kaydet"_s,
+                               Icon::Question, Button::Yes | Button::No, Button::No) != Button::Yes)
+            return;
+    }
     const Status saved = [&] {
         const BusyCursor busy;
         return m_client.saveAs(mail, path);

@@ -33,6 +33,13 @@ WindowMailClient &PageMail::client()
 
 void PageMail::CmdMailAdresDoldur_Click()
 {
+    if (const auto settings = readMailSettings(m_paths);
+        settings && settings->addressBook.isEmpty()) {
+        m_prompter.message(u"Mail ayarlarında adres defteri seçilmemiş; \"Mail Ayarları\" ile "
+                           u"adres defteri dosyasını (.vcf) seçiniz !!"_s,
+                           u"hata"_s, Icon::Critical);
+        return;
+    }
     const auto names = [this] {
         const BusyCursor busy;
         return client().addressListNames();
@@ -51,7 +58,7 @@ void PageMail::CmdMailAdresDoldur_Click()
         for (QComboBox *list : {area.to, area.cc, area.bcc}) {
             // Adding to the list must not change what is typed in the box.
             const QString typed = list->currentText();
-            list->addItem(name);
+            list->addItem(recipientName(name));
             list->setEditText(typed);
         }
     }
@@ -83,17 +90,8 @@ void PageMail::CmdMailAt_Click()
     // What would stop the sending is told before the mail is shown, so no window is left
     // open for a mail that could never go.
     if (request.send) {
-        const auto settings = readMailSettings(m_paths);
-        if (!settings) {
-            m_prompter.showFailure(settings.failure());
-            return;
-        }
-        if (const QString missing = missingForSending(*settings); !missing.isEmpty()) {
-            m_prompter.message(missing, u"hata"_s, Icon::Critical);
-            return;
-        }
-        if (const auto resolved = mailer.message(**item); !resolved) {
-            showMailFailure(m_prompter, resolved.failure());
+        if (const auto ready = mailer.sendable(**item); !ready) {
+            showMailFailure(m_prompter, ready.failure());
             return;
         }
     }

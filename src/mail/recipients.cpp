@@ -1,16 +1,11 @@
 #include "recipients.h"
 
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Characters that may not stand bare in the name part of a mail header.
-bool needsQuoting(QChar c)
-{
-    return u"()<>[]:;@\\,.\""_s.contains(c);
-}
 
 bool isLineBreak(QChar c)
 {
@@ -85,14 +80,17 @@ Result<Mailbox> typedMailbox(const QString &piece)
 
 Result<Mailbox> bookMailbox(const QString &piece, const QList<Contact> &book)
 {
-    const QString wanted = comparable(piece);
+    const QString wanted = comparable(displayName(piece));
     bool known = false;
     for (const Contact &contact : book) {
         if (comparable(contact.name) != wanted)
             continue;
-        // An entry kept only for its telephone does not hide a namesake that has an address.
-        if (!contact.addresses.isEmpty())
-            return Mailbox{contact.name, contact.addresses.first()};
+        // An entry kept only for its telephone does not hide a namesake that has an address; an
+        // address that is none (a line break, "x at y") never reaches the mail or the server.
+        for (const QString &address : contact.addresses) {
+            if (isAddress(address))
+                return Mailbox{contact.name, address};
+        }
         known = true;
     }
     if (known)
@@ -104,40 +102,76 @@ Result<Mailbox> bookMailbox(const QString &piece, const QList<Contact> &book)
 
 } // namespace
 
-QString Mailbox::text() const
+Result<QList<Mailbox>> resolveRecipients(const QString &text,
+                                         const std::function<Result<QList<Contact>>()> &book)
 {
-    if (name.isEmpty())
-        return address;
-    if (std::none_of(name.begin(), name.end(), needsQuoting))
-        return name + u" <"_s + address + u'>';
-    QString quoted = u"\""_s;
-    for (const QChar c : name) {
-        if (c == u'"' || c == u'\\')
-            quoted.append(u'\\');
-        quoted.append(c);
-    }
-    return quoted + u"\" <"_s + address + u'>';
-}
-
-Result<QList<Mailbox>> resolveRecipients(const QString &text, const QList<Contact> &book)
-{
-    if (std::any_of(text.begin(), text.end(), isLineBreak))
+    if (hasLineBreak(text))
         return Failure{u"Alıcı alanında satır sonu olamaz !!"_s, 0};
 
+    // The pieces, cut at separators outside double quotes.
+    QStringList pieces;
+    QString piece;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'"' && (i == 0 || text.at(i - 1) != u'\\'))
+            quoted = !quoted;
+        if (!quoted && (c == u';' || c == u',')) {
+            pieces.append(piece.trimmed());
+            piece.clear();
+            continue;
+        }
+        piece.append(c);
+    }
+    pieces.append(piece.trimmed());
+
     QList<Mailbox> mailboxes;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && text[i] != u';' && text[i] != u',')
+    std::optional<QList<Contact>> entries;
+    for (const QString &each : std::as_const(pieces)) {
+        if (each.isEmpty())
             continue;
-        const QString piece = text.mid(start, i - start).trimmed();
-        start = i + 1;
-        if (piece.isEmpty())
-            continue;
+        if (!each.contains(u'@') && !entries) {
+            auto read = book();
+            if (!read)
+                return read.failure();
+            entries = std::move(*read);
+        }
         Result<Mailbox> mailbox =
-            piece.contains(u'@') ? typedMailbox(piece) : bookMailbox(piece, book);
+            each.contains(u'@') ? typedMailbox(each) : bookMailbox(each, *entries);
         if (!mailbox)
             return mailbox.failure();
         mailboxes.append(std::move(mailbox).value());
     }
     return mailboxes;
+}
+
+Result<QList<Mailbox>> resolveRecipients(const QString &text, const QList<Contact> &book)
+{
+    return resolveRecipients(text, [&book]() -> Result<QList<Contact>> { return book; });
+}
+
+QString recipientName(const QString &name)
+{
+    if (!name.contains(u',') && !name.contains(u';'))
+        return name;
+    QString quoted = name;
+    quoted.replace(u'\\', u"\\\\"_s);
+    quoted.replace(u'"', u"\\\""_s);
+    return u'"' + quoted + u'"';
+}
+
+bool hasLineBreak(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), isLineBreak);
+}
+
+QString joinedLines(const QString &text)
+{
+    QString line = text;
+    line.replace(u"\r\n"_s, u" "_s);
+    for (QChar &c : line) {
+        if (isLineBreak(c))
+            c = u' ';
+    }
+    return line;
 }

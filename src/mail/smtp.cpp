@@ -95,6 +95,14 @@ Status sendMessageFile(const SmtpServer &server, const QString &from, const QStr
 {
     initCurl();
 
+    // An address goes into the SMTP commands as it stands: it must not be able to end one.
+    const QStringList addresses = QStringList(recipients) << from;
+    for (const QString &address : addresses) {
+        if (address.isEmpty() || address.contains(u'\r') || address.contains(u'\n') ||
+            address.contains(u'<') || address.contains(u'>'))
+            return Failure{u"\""_s + address + u"\" geçerli bir e-posta adresi değil !!"_s, 0};
+    }
+
     QFile message(messagePath);
     if (!message.open(QIODevice::ReadOnly)) {
         return Failure{QDir::toNativeSeparators(messagePath) + u" dosyası okunamadı: "_s +
@@ -182,5 +190,11 @@ Status sendMessageFile(const SmtpServer &server, const QString &from, const QStr
         reason = QString::fromUtf8(curl_easy_strerror(result));
     if (result == CURLE_PEER_FAILED_VERIFICATION)
         reason = u"sunucunun sertifikası doğrulanamadı ("_s + reason + u')';
-    return Failure{u"SMTP sunucusuna ulaşılamadı ("_s + where + u"): "_s + reason, int(result)};
+    // Not reached at all, or reached and the exchange went wrong (no STARTTLS, TLS, AUTH).
+    const bool unreached = result == CURLE_COULDNT_RESOLVE_HOST ||
+                           result == CURLE_COULDNT_CONNECT || result == CURLE_OPERATION_TIMEDOUT;
+    return Failure{(unreached ? u"SMTP sunucusuna ulaşılamadı ("_s
+                              : u"SMTP sunucusuyla görüşme başarısız ("_s) +
+                       where + u"): "_s + reason,
+                   int(result)};
 }

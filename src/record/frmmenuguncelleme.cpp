@@ -11,6 +11,7 @@
 #include "platform/usersettings.h"
 #include "record/fileproperties.h"
 #include "record/frmfileproperties.h"
+#include "record/pdfpreview.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,12 +31,14 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
@@ -172,6 +175,13 @@ template <typename Work> auto whileBusy(Work &&work)
 
 const QString kPlaceKey = u"FrmMenuGuncelleme/position"_s;
 const QString kFolderKey = u"FrmMenuGuncelleme/fileFolder"_s;
+const QString kPreviewKey = u"FrmMenuGuncelleme/preview"_s;
+
+// How much wider the page grows for its preview: about as wide as each half of the page.
+int previewWidth()
+{
+    return twips(6350);
+}
 
 } // namespace
 
@@ -191,21 +201,37 @@ FrmMenuGuncelleme::FrmMenuGuncelleme(const HandOff &handOff, Database &db, Promp
     buildFields(left);
     buildAttachmentArea(right);
     buildMailArea(right);
+    // Put away until the clerk asks for it; the page then grows by it, keeping its own width.
+    m_preview = new PdfPreview(this);
+    m_preview->setMinimumWidth(twips(4000));
+    m_preview->hide();
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(left, 1);
     layout->addWidget(right, 1);
+    layout->addWidget(m_preview, 1);
     // The design size is the least the page's texts need; it may grow, never shrink below.
-    const QSize designSize(twips(12700), twips(9200));
-    setMinimumSize(designSize);
-    resize(designSize);
+    m_designSize = QSize(twips(12700), twips(9200));
+    setMinimumSize(m_designSize);
+    resize(m_designSize);
+    // Each half keeps its share of the design width: the preview beside them never squeezes
+    // their texts, it takes what the page grows by.
+    const QMargins margins = layout->contentsMargins();
+    const int spacing = std::max(layout->spacing(), 0);
+    const int columns = m_designSize.width() - margins.left() - margins.right() - spacing;
+    left->setMinimumWidth(columns - columns / 2);
+    right->setMinimumWidth(columns / 2);
 
     // Line edits and text boxes take drops of text by default: a file dropped on one would
     // arrive as its file:// text. Only the page takes drops.
     for (QWidget *child : findChildren<QWidget *>())
         child->setAcceptDrops(false);
     setAcceptDrops(true);
+
+    // The preview comes back as the clerk left it on the last page.
+    connect(m_previewButton, &QPushButton::toggled, this, &FrmMenuGuncelleme::showPreview);
+    m_previewButton->setChecked(userSettings()->value(kPreviewKey, false).toBool());
 }
 
 // Esc closes the page as "Kapat" does; the fields pass it on.
@@ -344,11 +370,11 @@ void FrmMenuGuncelleme::buildAttachmentArea(QWidget *area)
     auto *layout = new QVBoxLayout(area);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    const auto addLabel = [&](int index, const QString &caption) {
+    const auto addLabel = [&](int index, const QString &caption, QBoxLayout *into = nullptr) {
         auto *label = new QLabel(caption, area);
         label->setObjectName(u"lblFieldLabel_"_s + QString::number(index));
         lblFieldLabel.insert(index, label);
-        layout->addWidget(label);
+        (into ? into : layout)->addWidget(label);
     };
 
     struct ButtonSpec
@@ -385,9 +411,19 @@ void FrmMenuGuncelleme::buildAttachmentArea(QWidget *area)
     closeFont.setPointSize(18);
     close->setFont(closeFont);
 
-    addLabel(8, u"Veri Tabanındaki Dosya Yer  ve Adları :"_s);
+    auto *listRow = new QHBoxLayout;
+    addLabel(8, u"Veri Tabanındaki Dosya Yer  ve Adları :"_s, listRow);
+    listRow->addStretch(1);
+    m_previewButton =
+        button(u"CmdOnizleme"_s, u"Önizleme"_s, QStyle::SP_FileDialogContentsView, area);
+    m_previewButton->setCheckable(true);
+    m_previewButton->setToolTip(u"Seçilen dosyanın ya da listede seçilen PDF'in sayfalarını "
+                                u"sayfanın yanında gösterir"_s);
+    listRow->addWidget(m_previewButton);
+    layout->addLayout(listRow);
     LstPath = list(u"LstPath"_s, area);
     layout->addWidget(LstPath, 1);
+    connect(LstPath, &QListWidget::itemSelectionChanged, this, &FrmMenuGuncelleme::followPage);
 
     txtDokumanAdi = new QLineEdit(area);
     txtDokumanAdi->setObjectName(u"txtDokumanAdi"_s);
@@ -583,6 +619,7 @@ void FrmMenuGuncelleme::sayfa_doldur()
 
     TxtMailBaslik->setPlainText(
         declarationSubject(TxtDosyaNo->text() + u'/' + TxtDosyaNo2->text()));
+    followPage();
 }
 
 void FrmMenuGuncelleme::choose(const QString &path)
@@ -593,6 +630,10 @@ void FrmMenuGuncelleme::choose(const QString &path)
     if (!m_lastChoice.isEmpty())
         userSettings()->setValue(kFolderKey,
                                  QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+    if (path.isEmpty())
+        followPage();
+    else
+        previewFile(path);
 }
 
 void FrmMenuGuncelleme::CmdDosyaSec_Click()
@@ -612,6 +653,8 @@ void FrmMenuGuncelleme::CmdDosyaSec_Click()
 
 void FrmMenuGuncelleme::cmdkaydetTasi_Click()
 {
+    holdPreview(true);
+    const auto resume = qScopeGuard([this] { holdPreview(false); });
     StoreRequest request;
     request.sourcePath = txtDokumanYer->toPlainText().trimmed();
     request.sourceName = txtDokumanAdi->text().trimmed();
@@ -847,6 +890,8 @@ void FrmMenuGuncelleme::Cmdsil_Click()
                            Button::No) != Button::Yes)
         return;
 
+    holdPreview(true);
+    const auto resume = qScopeGuard([this] { holdPreview(false); });
     const RemoveOutcome outcome =
         whileBusy([&] { return removeStoredPdf(m_db, m_dosyaId, shownPdfs()); });
     switch (outcome.kind) {
@@ -885,6 +930,78 @@ void FrmMenuGuncelleme::openDocument(const QString &path)
     else if (!m_shell.openDocument(path))
         m_prompter.message(path + u"   isimli dosyayı açacak program bulunamadı !!!!"_s,
                            applicationTitle(), Icon::None, Button::Ok, Button::Ok);
+}
+
+void FrmMenuGuncelleme::showPreview(bool shown)
+{
+    if (m_preview->isHidden() != shown)
+        return;
+    const int spacing = std::max(layout()->spacing(), 0);
+    const int least = m_preview->minimumWidth() + spacing;
+    // A maximized page keeps its size; the columns make room.
+    const bool sized = !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    int width = this->width();
+    if (shown) {
+        int added = previewWidth() + spacing;
+        // No wider than the screen leaves room for, where it can be helped.
+        if (const QScreen *screen = this->screen(); screen && isVisible())
+            added = std::clamp(screen->availableGeometry().width() - frameGeometry().width(), least,
+                               added);
+        m_widthWithoutPreview = width;
+        width += added;
+    } else if (width == m_widthWithPreview) {
+        // Not resized meanwhile: back to the width it had.
+        width = m_widthWithoutPreview;
+    } else {
+        width -= (isVisible() ? m_preview->width() : previewWidth()) + spacing;
+    }
+    // The least size first: it would widen the page on its own.
+    setMinimumSize(shown ? m_designSize + QSize(least, 0) : m_designSize);
+    m_preview->setVisible(shown);
+    if (sized) {
+        resize(std::max(width, minimumWidth()), height());
+        keepOnScreen();
+    }
+    m_widthWithPreview = shown ? this->width() : -1;
+    userSettings()->setValue(kPreviewKey, shown);
+    previewFile(m_previewPath);
+}
+
+void FrmMenuGuncelleme::keepOnScreen()
+{
+    const QScreen *screen = this->screen();
+    if (!screen || !isVisible())
+        return;
+    const QRect area = screen->availableGeometry();
+    QRect frame = frameGeometry();
+    if (frame.right() > area.right())
+        frame.moveRight(area.right());
+    if (frame.left() < area.left())
+        frame.moveLeft(area.left());
+    if (frame.topLeft() != frameGeometry().topLeft())
+        move(frame.topLeft());
+}
+
+void FrmMenuGuncelleme::followPage()
+{
+    const QString selected = selectedStoredPath();
+    previewFile(selected.isEmpty() ? txtDokumanYer->toPlainText().trimmed() : selected);
+}
+
+void FrmMenuGuncelleme::previewFile(const QString &path)
+{
+    m_previewPath = path;
+    if (!m_previewHeld)
+        m_preview->showFile(m_preview->isHidden() ? QString() : path);
+}
+
+void FrmMenuGuncelleme::holdPreview(bool held)
+{
+    m_previewHeld = held;
+    if (held)
+        m_preview->showFile({});
+    else
+        followPage();
 }
 
 void FrmMenuGuncelleme::Command1_Click()

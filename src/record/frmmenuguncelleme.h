@@ -9,6 +9,7 @@
 
 class Database;
 class HandOff;
+class PdfPreview;
 class Prompter;
 class QCheckBox;
 class QComboBox;
@@ -101,6 +102,16 @@ private:
     // Refills the page and tells the clerk that the record changed elsewhere.
     void showChangedElsewhere();
     void openDocument(const QString &path);
+    // The preview beside the page, shown or put away with "Önizleme".
+    void showPreview(bool shown);
+    // Moved back onto its screen where it grew past the edge.
+    void keepOnScreen();
+    // Previews the stored PDF selected in the list, else the chosen file, else nothing.
+    void followPage();
+    void previewFile(const QString &path);
+    // While held the preview lets go of its file, so that the archive can move, copy or remove
+    // it; let go, it shows what the page points at by then.
+    void holdPreview(bool held);
 
     const QString m_dosyaId;
     Database &m_db;
@@ -139,4 +150,12 @@ private:
     QPlainTextEdit *TxtMailBaslik = nullptr;
     MailArea m_mail;
     bool m_heldOpen = false;
+
+    QSize m_designSize;
+    PdfPreview *m_preview = nullptr;
+    QPushButton *m_previewButton = nullptr;
+    int m_widthWithoutPreview = 0; // the page's width before the preview was shown
+    int m_widthWithPreview = -1;   // and the width the preview gave it
+    QString m_previewPath;         // what the preview shows, or would show if it were out
+    bool m_previewHeld = false;
 };

@@ -11,11 +11,11 @@
 #include "platform/folderlist.h"
 #include "platform/prompter.h"
 #include "platform/resultsetmodel.h"
+#include "platform/runprogress.h"
 #include "platform/twips.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFrame>
 #include <QGridLayout>
@@ -23,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -218,23 +217,8 @@ void FrmDosyaArastir::Toplu_Pdf_Cikart()
     const ResultSetModel *rows = fg1->resultModel();
     const int total = rows->rowCount();
 
-    auto *progress = new QProgressDialog(this);
-    progress->setObjectName(u"PrgPdfCikart"_s);
-    progress->setWindowTitle(kExportTitle);
-    progress->setWindowModality(Qt::WindowModal);
-    progress->setRange(0, total);
-    progress->setAutoClose(false);
-    progress->setAutoReset(false);
-
-    // Cancel asks the run to stop after the current declaration; the box stays up, window-modal,
-    // until then, so that nothing in this window is pressed while the run goes on.
-    bool stopAsked = false;
-    // Qt made this connection by name; it can only be undone by name.
-    QObject::disconnect(progress, SIGNAL(canceled()), progress, SLOT(cancel()));
-    connect(progress, &QProgressDialog::canceled, this, [&stopAsked, progress] {
-        stopAsked = true;
-        progress->setCancelButtonText(QString());
-    });
+    // Cancel stops after the declaration at hand.
+    RunProgress progress(this, u"PrgPdfCikart"_s, kExportTitle, total);
     m_exporting = true;
 
     int exported = 0;
@@ -243,13 +227,10 @@ void FrmDosyaArastir::Toplu_Pdf_Cikart()
         const QModelIndex index = rows->index(row, 0);
         fg1->setCurrentIndex(index);
         fg1->scrollTo(index);
-        progress->setLabelText(QString::number(row + 1) + u" / "_s + QString::number(total) +
-                               u": "_s + rows->text(row, 1).trimmed());
-        progress->setValue(row);
-        progress->show();
         // The window is painted and a click on the progress box's cancel arrives between two
         // declarations.
-        QCoreApplication::processEvents();
+        progress.step(row, QString::number(row + 1) + u" / "_s + QString::number(total) + u": "_s +
+                               rows->text(row, 1).trimmed());
 
         // Ids are carried as text: the office's ids have long passed 32767.
         const DeclarationExport done = run.Dosya_Pdf_Cikart(rows->text(row, 0).trimmed());
@@ -258,13 +239,13 @@ void FrmDosyaArastir::Toplu_Pdf_Cikart()
         if (!done.failed)
             ++exported;
 
-        QCoreApplication::processEvents();
-        if (stopAsked && row + 1 < total) {
+        progress.settle();
+        if (progress.stopAsked() && row + 1 < total) {
             stopped = true;
             break;
         }
     }
-    delete progress;
+    progress.close();
     m_exporting = false;
     m_prompter.message(completionMessage(exported, total, stopped), u"Mail Atma"_s,
                        Icon::Information, Button::Ok, Button::Ok);

@@ -1,6 +1,7 @@
-// The terminal commands "search", "export" and "mail": the same search as the window, printed
-// as tab-separated rows, its batch export into a folder, and a declaration's mail, run as a
-// separate process without a display.
+// The terminal commands "search", "export", "mail", "inbox" and "check": the same search as the
+// window, printed as tab-separated rows, its batch export into a folder, a declaration's mail,
+// the filing of the scan inbox and the archive check, run as a separate process without a
+// display.
 
 #include "customsfixture.h"
 #include "db/statements.h"
@@ -120,9 +121,9 @@ struct ExportOffice
             qFatal("cannot write the mail settings");
     }
     // A stored PDF whose bytes name it, so that a copy shows where it came from.
-    QString pdf(const QString &name) const
+    QString pdf(const QString &name, const QString &folder = {}) const
     {
-        const QString path = install.archiveRoot() + u'/' + name;
+        const QString path = (folder.isEmpty() ? install.archiveRoot() : folder) + u'/' + name;
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write("%PDF-1.4\n% " + name.toUtf8()) <= 0)
             qFatal("cannot write %s", qPrintable(path));
@@ -406,6 +407,68 @@ private slots:
         else
             QCOMPARE(result.err, err);
         QVERIFY(server.received().isEmpty());
+    }
+
+    void inboxFilesWhatItsNamesGive()
+    {
+        ExportOffice office;
+        QTemporaryDir inbox;
+        for (const QString &name : {u"2008_46 fatura.pdf"_s, u"2008_99.pdf"_s, u"notlar.pdf"_s})
+            office.pdf(name, inbox.path());
+        const QStringList inboxFiles{u"2008_46 fatura.pdf"_s, u"2008_99.pdf"_s, u"notlar.pdf"_s};
+        const QString target = office.install.archiveRoot() + u"/2009/2009_01/2008_000046.pdf"_s;
+        const QStringList lines{
+            u"2008_46 fatura.pdf\t2008/000046\t%1"_s,
+            u"2008_99.pdf\t2008/000099\tatlandı: 2008/000099 numaralı dosya bulunamadı"_s,
+            u"notlar.pdf\t\tatlandı: adı bir dosya numarasıyla başlamıyor (2026_123 ya da "
+            u"2026-000123)"_s};
+        const QStringList arguments =
+            QStringList{u"inbox"_s, u"--folder"_s, inbox.path()} + office.at();
+
+        Run result = run(arguments + QStringList{u"--dry-run"_s});
+        QCOMPARE(result.status, 0);
+        QCOMPARE(result.out, (QStringList{lines.at(0).arg(u"arşivlenecek: "_s + target),
+                                          lines.at(1), lines.at(2)}));
+        QCOMPARE(QDir(inbox.path()).entryList(QDir::Files, QDir::Name), inboxFiles);
+        QCOMPARE(office.customs.recordedPaths(22), QStringList());
+        QVERIFY(!QFileInfo::exists(office.install.archiveRoot() + u"/2009"_s));
+
+        // The archive's year folder is a file: the scan cannot be filed and stays.
+        office.pdf(u"2009"_s);
+        result = run(arguments);
+        QCOMPARE(result.status, 1);
+        QCOMPARE(result.out.last(),
+                 u"3 taramadan 0 tanesi arşivlendi, 1 tanesi arşivlenemedi, 2 tanesi atlandı"_s);
+        QCOMPARE(QDir(inbox.path()).entryList(QDir::Files, QDir::Name), inboxFiles);
+
+        QVERIFY(QFile::remove(office.install.archiveRoot() + u"/2009"_s));
+        result = run(arguments);
+        QCOMPARE(result.status, 0);
+        QCOMPARE(result.out,
+                 (QStringList{lines.at(0).arg(u"arşivlendi: "_s + target), lines.at(1), lines.at(2),
+                              u"3 taramadan 1 tanesi arşivlendi, 0 tanesi "
+                              u"arşivlenemedi, 2 tanesi atlandı"_s}));
+        QCOMPARE(office.customs.recordedPaths(22), QStringList{target});
+        QCOMPARE(QDir(inbox.path()).entryList(QDir::Files, QDir::Name),
+                 (QStringList{u"2008_99.pdf"_s, u"notlar.pdf"_s}));
+    }
+
+    void checkTellsWhatDoesNotAgree()
+    {
+        ExportOffice office;
+        const QStringList arguments = QStringList{u"check"_s, u"--tsv"_s} + office.at();
+        Run result = run(arguments);
+        QCOMPARE(result.status, 1);
+        QCOMPARE(result.out,
+                 (QStringList{u"Tür\tDOSYAID\tDosya No\tSlot\tYol\tAçıklama"_s,
+                              u"DOSYA_YOK\t23\t2008/000047\t2\t"_s + office.missingPdf() +
+                                  u"\tKayıtlı yolda dosya yok."_s}));
+        QVERIFY(!QFileInfo::exists(office.missingPdf()));
+
+        office.pdf(QFileInfo(office.missingPdf()).fileName());
+        result = run(arguments);
+        QCOMPARE(result.status, 0);
+        QCOMPARE(result.out, QStringList{u"Tür\tDOSYAID\tDosya No\tSlot\tYol\tAçıklama"_s});
     }
 
     void noConnectionSettingsIsAFailure()

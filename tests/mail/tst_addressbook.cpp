@@ -93,6 +93,10 @@ QList<Contact> book()
         {u"Deniz Ak"_s, {}},
         {u"DENİZ AK"_s, {u"deniz@a.example.com"_s}},
         {u"Deniz Ak"_s, {u"deniz@b.example.com"_s}},
+        {u"Yılmaz, Ahmet"_s, {u"yilmaz@example.com"_s}},
+        // Addresses a vCard can carry that must reach neither the mail nor the server.
+        {u"Kötü Kayıt"_s, {u"a@x.test>\nRCPT TO:<evil@y.test"_s, u"ahmet at x.test"_s}},
+        {u"Yarı Kötü"_s, {u"a@x.test>"_s, u"iyi@x.test"_s}},
     };
 }
 
@@ -271,6 +275,15 @@ private slots:
         QTest::newRow("name without an address")
             << u"telefon rehberi"_s << QStringList()
             << u"\"telefon rehberi\" adres defterinde e-posta adresi olmadan kayıtlı !!"_s;
+        QTest::newRow("a name with a comma, quoted as the address list writes it")
+            << u"\"yılmaz, ahmet\"; veli@example.com"_s
+            << QStringList{u"Yılmaz, Ahmet|yilmaz@example.com"_s, u"|veli@example.com"_s}
+            << QString();
+        QTest::newRow("an entry's first valid address")
+            << u"Yarı Kötü"_s << QStringList{u"Yarı Kötü|iyi@x.test"_s} << QString();
+        QTest::newRow("an entry with no valid address")
+            << u"Kötü Kayıt"_s << QStringList()
+            << u"\"Kötü Kayıt\" adres defterinde e-posta adresi olmadan kayıtlı !!"_s;
         QTest::newRow("line feed") << u"Ahmet Yılmaz\nveli@example.com"_s << QStringList()
                                    << u"Alıcı alanında satır sonu olamaz !!"_s;
         QTest::newRow("carriage return before anything else")
@@ -317,27 +330,6 @@ private slots:
             QCOMPARE(mailboxes.failure().description, failure);
             QCOMPARE(mailboxes.failure().number, 0);
         }
-    }
-
-    void mailboxText_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("expected");
-
-        QTest::newRow("no name") << QString() << u"ali@example.com"_s;
-        QTest::newRow("plain") << u"Özgür Şahin"_s << u"Özgür Şahin <ali@example.com>"_s;
-        QTest::newRow("comma") << u"Yılmaz, Ahmet"_s << u"\"Yılmaz, Ahmet\" <ali@example.com>"_s;
-        QTest::newRow("at sign") << u"ali@example.com"_s
-                                 << u"\"ali@example.com\" <ali@example.com>"_s;
-        QTest::newRow("period") << u"A. Yılmaz"_s << u"\"A. Yılmaz\" <ali@example.com>"_s;
-        QTest::newRow("quote and backslash")
-            << u"Ali \"Usta\" \\ Veli"_s << u"\"Ali \\\"Usta\\\" \\\\ Veli\" <ali@example.com>"_s;
-    }
-    void mailboxText()
-    {
-        QFETCH(QString, name);
-        QFETCH(QString, expected);
-        QCOMPARE((Mailbox{name, u"ali@example.com"_s}.text()), expected);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "db/statements.h"
 #include "mail/mailing.h"
 #include "mail/mailsettings.h"
 #include "mail/mailsettingsdialog.h"
@@ -30,6 +31,8 @@ namespace {
 constexpr int kId = 1;
 const QString kSubject = u"2010/000045   Dosya Numaralı Arşiv Bilgisi !!!"_s;
 const QString kDone = u"Mail atma işlemi tamamlandı !!!"_s;
+// Blanks around it are part of it.
+const QString kPassword = u" gizli:Şifre 1 "_s;
 
 const QByteArray kBook = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ayşe Yılmaz\r\n"
                          "EMAIL;TYPE=INTERNET:ayse@musteri.test\r\nEND:VCARD\r\n"
@@ -76,7 +79,7 @@ struct MailDesk
     {
         SmtpStandIn::Options options;
         options.login = u"arsiv"_s;
-        options.password = u"gizli:Şifre 1"_s;
+        options.password = kPassword;
         return options;
     }
 
@@ -90,7 +93,7 @@ struct MailDesk
         settings.server.port = port ? port : server.port();
         settings.server.security = SmtpSecurity::StartTls;
         settings.server.login = u"arsiv"_s;
-        settings.server.password = u"gizli:Şifre 1"_s;
+        settings.server.password = kPassword;
         settings.server.caFile = server.caFile();
         settings.server.timeoutSeconds = 3;
         settings.senderName = u"Tovarmesk Arşiv"_s;
@@ -177,6 +180,11 @@ private slots:
         QVERIFY2(mail.cc.contains(u"Bora Kaya"_s), qPrintable(mail.cc));
         QVERIFY2(mail.from.contains(u"Tovarmesk Arşiv"_s), qPrintable(mail.from));
         QCOMPARE(mail.html, mailBody(desk.f.page().summary()));
+        // The mail command builds the same body from the row.
+        const auto detail =
+            desk.f.db.query(detailStatement(desk.f.db.dialect(), QString::number(kId)));
+        QVERIFY(detail);
+        QCOMPARE(mail.html, mailBody(pageSummary(*detail)));
         // The party's name reads as typed and cannot open a tag.
         QVERIFY(mail.html.contains(u"Kar &amp; Zarar &lt;Dış&gt; Tic."_s));
         QVERIFY(mail.html.contains(u"<br>"_s + desk.pdfs.at(1)));
@@ -384,14 +392,25 @@ private slots:
         QVERIFY(mail.html.contains(u"<br>"_s + desk.pdfs.at(1) + u" <br><br><br>"_s));
     }
 
+    void sendingLeavesThePagePaintedAndHeld_data()
+    {
+        QTest::addColumn<bool>("fromTheWindow");
+        QTest::newRow("Mail at") << false;
+        QTest::newRow("the mail window's Gönder") << true;
+    }
     void sendingLeavesThePagePaintedAndHeld()
     {
+        QFETCH(bool, fromTheWindow);
         SmtpStandIn::Options options;
         options.silent = true;
         MailDesk desk(options);
         QVERIFY2(desk.start(), qPrintable(desk.server.error()));
-        desk.boxes(false, true);
+        desk.boxes(fromTheWindow, !fromTheWindow);
         desk.address(u"a@b.test"_s);
+        if (fromTheWindow) {
+            desk.area().mail->click();
+            QVERIFY(desk.window());
+        }
         int ticks = 0;
         bool closedWhileSending = true;
         QTimer tick;
@@ -402,7 +421,10 @@ private slots:
         tick.start(200);
         QElapsedTimer clock;
         clock.start();
-        desk.area().mail->click();
+        if (fromTheWindow)
+            desk.window()->findChild<QPushButton *>(u"CmdGonder"_s)->click();
+        else
+            desk.area().mail->click();
         tick.stop();
 
         QVERIFY2(ticks >= 5, "the interface thread waited for the server");
@@ -473,7 +495,7 @@ private slots:
                                                QFileDevice::ReadUser | QFileDevice::WriteUser);
         const auto read = readMailSettings(install.paths());
         QVERIFY(read);
-        QCOMPARE(read->server.password, u"gizli:Şifre 1"_s);
+        QCOMPARE(read->server.password, kPassword);
         QCOMPARE(read->server.port, 2525);
         QCOMPARE(read->server.security, SmtpSecurity::Tls);
         QCOMPARE(read->senderName, u"Tovarmesk Arşiv"_s);
@@ -510,7 +532,7 @@ private slots:
             seen = true;
             auto *password = dialog->findChild<QLineEdit *>(u"TxtSifre"_s);
             QCOMPARE(password->echoMode(), QLineEdit::Password);
-            QCOMPARE(password->text(), u"gizli:Şifre 1"_s);
+            QCOMPARE(password->text(), kPassword);
             dialog->findChild<QLineEdit *>(u"TxtGonderenAdresi"_s)->setText(u"yanlis"_s);
             dialog->accept(); // refused: stays open
             QVERIFY(dialog->isVisible());
@@ -527,7 +549,7 @@ private slots:
         QVERIFY(read);
         QCOMPARE(read->senderAddress, u"servis@ofis.test"_s);
         QCOMPARE(read->server.port, 2587);
-        QCOMPARE(read->server.password, u"gizli:Şifre 1"_s);
+        QCOMPARE(read->server.password, kPassword);
     }
 
 private:

@@ -316,7 +316,10 @@ void TestMailTransport::unreachableServerNamesHostAndPort()
     const Status sent = Fixture().send(server);
     QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!sent.ok());
-    const QString prefix = u"SMTP sunucusuna ulaşılamadı (localhost:%1): "_s.arg(server.port);
+    // Not reached at all, or reached and the exchange went wrong.
+    const QString prefix = (trusted ? u"SMTP sunucusuna ulaşılamadı (localhost:%1): "_s
+                                    : u"SMTP sunucusuyla görüşme başarısız (localhost:%1): "_s)
+                               .arg(server.port);
     QVERIFY2(sent.failure().description.startsWith(prefix), qPrintable(sent.failure().description));
     QVERIFY2(sent.failure().description.contains(says), qPrintable(sent.failure().description));
     QCOMPARE(sent.failure().number, number);

@@ -12,9 +12,6 @@
 #include <QUrl>
 #include <QWindow>
 
-#include <csignal>
-#include <sys/resource.h>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -76,30 +73,6 @@ void verifyBox(const ScriptedPrompter::Shown &box, const QString &text, const QS
     QCOMPARE(box.icon, icon);
     QCOMPARE(box.buttons, Buttons(Button::Ok));
 }
-
-// Lowers the largest file this process may write; SIGXFSZ is ignored, so a write beyond it
-// fails with EFBIG as a full share would. Restored when it goes out of scope.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_old;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_handler)(int) = nullptr;
-};
 
 // The texts of the page's line edits and text boxes, by name.
 QMap<QString, QString> fieldTexts(const QWidget &page)

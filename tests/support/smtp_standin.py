@@ -23,6 +23,7 @@ import logging
 import os
 import ssl
 import sys
+import threading
 import warnings
 
 
@@ -126,6 +127,12 @@ def main():
     # AUTH without STARTTLS is meant here: no warnings about it in the test log.
     warnings.simplefilter("ignore")
     logging.getLogger("mail.log").setLevel(logging.ERROR)
+    # The test that started this server holds its standard input: when the test goes, even by a
+    # crash, the input ends and so does the server.
+    def watch_parent():
+        sys.stdin.read()
+        os._exit(0)
+    threading.Thread(target=watch_parent, daemon=True).start()
     try:
         asyncio.run(serve(args))
     except KeyboardInterrupt:

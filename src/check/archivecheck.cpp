@@ -1,0 +1,369 @@
+#include "archivecheck.h"
+
+#include "common/settingsfiles.h"
+#include "db/customsschema.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
+#include <future>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Columns of the statement's rows.
+constexpr int kIdColumn = 0;
+constexpr int kYearColumn = 1;
+constexpr int kNumberColumn = 2;
+constexpr int kFirstSlotColumn = 3;
+constexpr int kSlots = 9;
+
+// A path as paths are compared: case-insensitive where the file system is.
+QString caseKey(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return path.toCaseFolded();
+#else
+    return path;
+#endif
+}
+
+// The path with this system's separators, doubled separators, "." and ".." resolved.
+QString cleanPath(const QString &path)
+{
+    // Most paths are clean as stored, and are taken as they are.
+    const bool clean = !path.contains(u"//"_s) && !path.contains(u"/."_s) && !path.endsWith(u'/') &&
+                       (QDir::separator() == u'/' || !path.contains(QDir::separator()));
+    return clean ? path : QDir::cleanPath(QDir::fromNativeSeparators(path));
+}
+
+Result<QString> usableRoot(const QString &location)
+{
+    switch (archiveLocationProblem(location)) {
+    case ArchiveLocationProblem::None:
+        break;
+    case ArchiveLocationProblem::Empty:
+        return Failure{u"Arşiv kontrol edilemez: ayarlarda arşiv klasörü belirtilmemiş."_s,
+                       FailureCode::PathNotFound};
+    case ArchiveLocationProblem::Relative:
+        return Failure{u"Arşiv kontrol edilemez: ayarlardaki arşiv klasörü tam bir yol değil: "_s +
+                           location,
+                       FailureCode::PathNotFound};
+    case ArchiveLocationProblem::FileSystemRoot:
+        return Failure{u"Arşiv kontrol edilemez: arşiv klasörü dosya sisteminin kökü olamaz: "_s +
+                           location,
+                       FailureCode::PathNotFound};
+    case ArchiveLocationProblem::Missing:
+        return Failure{u"Arşiv kontrol edilemez: ayarlardaki arşiv klasörü bulunamadı: "_s +
+                           location,
+                       FailureCode::PathNotFound};
+    }
+    QString root = cleanPath(location);
+#ifdef Q_OS_WIN
+    // "C:" names the drive's root, not the folder the program last used on drive C.
+    if (root.size() == 2 && root.at(1) == u':')
+        root += u'/';
+#endif
+    return root;
+}
+
+// The files under the archive root, found by one walk of its folders. Links to folders are not
+// followed: what lies behind one is not under the root. The paths are built from the cleaned
+// root and plain names, so they are clean already.
+QStringList walkArchive(const QString &root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(it.next());
+    return files;
+}
+
+// A non-empty slot.
+struct Recorded
+{
+    qsizetype row;
+    int slot;
+    QString path;        // as stored, trimmed
+    QString key;         // the cleaned path, as paths are compared
+    qsizetype next = -1; // the next slot recording the same path
+    qsizetype last = -1; // the first slot of a path: the last slot recording it
+    bool firstOfPath = true;
+    bool fileFound = false; // the first slot of a path: the walk met its file
+};
+
+QString text(const QVariant &value)
+{
+    return value.isNull() ? QString() : value.toString().trimmed();
+}
+
+ArchivePlace placeOf(const ResultSet &rows, const Recorded &slot)
+{
+    return {text(rows.value(slot.row, kIdColumn)),
+            DosyaNo_bicimle(text(rows.value(slot.row, kYearColumn)),
+                            text(rows.value(slot.row, kNumberColumn))),
+            slot.slot, slot.path};
+}
+
+QString placeText(const ArchivePlace &place)
+{
+    return place.fileNumber + u" slot "_s + QString::number(place.slot);
+}
+
+// "1, 3": the slots whose bits are set, slot 1 in bit 0.
+QString slotList(unsigned bits)
+{
+    QStringList texts;
+    for (int slot = 1; slot <= kSlots; ++slot) {
+        if (bits & (1u << (slot - 1)))
+            texts.append(QString::number(slot));
+    }
+    return texts.join(u", "_s);
+}
+
+// A cell kept on its line and in its column.
+QString oneLine(QString text)
+{
+    for (QChar &c : text) {
+        if (c == u'\t' || c == u'\n' || c == u'\r')
+            c = u' ';
+    }
+    return text;
+}
+
+} // namespace
+
+Statement archiveSlotsStatement()
+{
+    QStringList columns = {u"DOSYAID"_s, u"DOSYAYIL"_s, u"DOSYANO"_s};
+    for (int slot = 1; slot <= kSlots; ++slot)
+        columns.append(attachmentColumn(slot));
+    return {u"SELECT "_s + columns.join(u", "_s) + u" FROM DOSYALAR ORDER BY DOSYAID"_s, {}};
+}
+
+Result<ArchiveCheck> checkArchive(const Database &db, const InstallPaths &paths)
+{
+    const QString location = ArsivYeri_oku(paths);
+    const auto root = usableRoot(location);
+    if (!root)
+        return root.failure();
+    const QString rootKey = caseKey(*root);
+    const QString inside = rootKey.endsWith(u'/') ? rootKey : rootKey + u'/';
+
+    // The walk runs beside the statement. A PDF stored meanwhile may be recorded without the
+    // walk having met its file, and one removed may have been met without being recorded: each
+    // file is looked for once more before it is reported. Where no thread can be had, the walk
+    // runs after the statement.
+    auto walk = std::async(std::launch::async | std::launch::deferred, walkArchive, *root);
+    const auto read = db.query(archiveSlotsStatement());
+    const QStringList files = walk.get();
+    if (!read)
+        return read.failure();
+    const ResultSet &rows = *read;
+
+    ArchiveCheck check;
+    check.archiveRoot = location;
+    check.declarations = rows.rowCount();
+    check.archiveFiles = files.size();
+    // Each finding with where its first slot comes in the records; unrecorded files have none.
+    struct Pending
+    {
+        qsizetype order;
+        ArchiveFinding finding;
+    };
+    std::array<std::vector<Pending>, kArchiveFindingKinds> found;
+    const auto report = [&found](const Recorded *at, ArchiveFindingKind kind,
+                                 QList<ArchivePlace> places, const QString &path,
+                                 const QString &description) {
+        const qsizetype order = at ? at->row * (kSlots + 1) + at->slot : 0;
+        found[size_t(kind)].push_back({order, {kind, std::move(places), path, description}});
+    };
+
+    std::vector<Recorded> recorded;
+    recorded.reserve(size_t(rows.rowCount()));
+    QHash<QString, qsizetype> firstOfPath; // by key
+    firstOfPath.reserve(rows.rowCount());
+    for (qsizetype row = 0; row < rows.rowCount(); ++row) {
+        unsigned empty = 0; // the empty slots so far, slot 1 in bit 0
+        bool gapReported = false;
+        for (int slot = 1; slot <= kSlots; ++slot) {
+            const QString value = rows.value(row, kFirstSlotColumn + slot - 1).toString();
+            // Empty as the record page counts slots: one of blanks counts as filled.
+            if (value.isEmpty()) {
+                empty |= 1u << (slot - 1);
+                continue;
+            }
+            Recorded entry{row, slot, value.trimmed(), QString()};
+            ++check.recordedPaths;
+            if (empty != 0 && !gapReported) {
+                gapReported = true;
+                report(&entry, ArchiveFindingKind::SlotGap, {placeOf(rows, entry)}, entry.path,
+                       u"Slot "_s + slotList(empty) + u" boş iken slot "_s + QString::number(slot) +
+                           u" dolu: bu boşluk yeni PDF kaydını engeller."_s);
+            }
+            if (entry.path.isEmpty()) {
+                report(&entry, ArchiveFindingKind::MissingFile, {placeOf(rows, entry)}, QString(),
+                       u"Slotta yalnızca boşluk kayıtlı; dosya yok."_s);
+                continue;
+            }
+            entry.key = caseKey(cleanPath(entry.path));
+            const qsizetype index = qsizetype(recorded.size());
+            const auto first = firstOfPath.constFind(entry.key);
+            if (first != firstOfPath.constEnd()) {
+                Recorded &head = recorded[size_t(*first)];
+                recorded[size_t(head.last)].next = index;
+                head.last = index;
+                entry.firstOfPath = false;
+            } else {
+                firstOfPath.insert(entry.key, index);
+                entry.last = index;
+            }
+            recorded.push_back(std::move(entry));
+        }
+    }
+
+    QStringList unrecorded;
+    for (const QString &file : files) {
+        const auto first = firstOfPath.constFind(caseKey(file));
+        if (first != firstOfPath.constEnd())
+            recorded[size_t(*first)].fileFound = true;
+        else if (QFileInfo::exists(file)) // not removed since the walk, with its record
+            unrecorded.append(file);
+    }
+    firstOfPath = {};
+
+    for (const Recorded &first : recorded) {
+        if (!first.firstOfPath)
+            continue;
+        const bool shared = first.next >= 0;
+        const bool underRoot = first.key.startsWith(inside);
+        const bool missing = !first.fileFound && !QFileInfo(cleanPath(first.path)).isFile();
+        if (!shared && underRoot && !missing)
+            continue;
+        QList<ArchivePlace> places;
+        for (qsizetype i = qsizetype(&first - recorded.data()); i >= 0;
+             i = recorded[size_t(i)].next)
+            places.append(placeOf(rows, recorded[size_t(i)]));
+        if (shared) {
+            QStringList where;
+            for (const ArchivePlace &place : std::as_const(places))
+                where.append(placeText(place));
+            report(&first, ArchiveFindingKind::SharedPath, places, first.path,
+                   u"Aynı dosya birden çok yerde kayıtlı: "_s + where.join(u", "_s) + u'.');
+        }
+        if (!underRoot)
+            report(&first, ArchiveFindingKind::OutsideArchive, places, first.path,
+                   u"Kayıtlı yol arşiv klasörünün ("_s + location + u") dışında."_s);
+        if (missing)
+            report(&first, ArchiveFindingKind::MissingFile, places, first.path,
+                   u"Kayıtlı yolda dosya yok."_s);
+    }
+
+    std::sort(unrecorded.begin(), unrecorded.end());
+    for (const QString &path : std::as_const(unrecorded))
+        report(nullptr, ArchiveFindingKind::UnrecordedFile, {}, path,
+               u"Hiçbir kayıt bu dosyayı göstermiyor."_s);
+
+    // Within a kind, findings follow the records: blank slots were reported as they were read,
+    // the others by the first slot of their path.
+    for (size_t kind = 0; kind < found.size(); ++kind) {
+        std::stable_sort(found[kind].begin(), found[kind].end(),
+                         [](const Pending &a, const Pending &b) { return a.order < b.order; });
+        check.counts[kind] = found[kind].size();
+        for (Pending &pending : found[kind])
+            check.findings.append(std::move(pending.finding));
+    }
+    return check;
+}
+
+bool hasFindings(const ArchiveCheck &check)
+{
+    return !check.findings.isEmpty();
+}
+
+QString findingKindTitle(ArchiveFindingKind kind)
+{
+    switch (kind) {
+    case ArchiveFindingKind::MissingFile:
+        return u"Kaydı olup dosyası olmayan"_s;
+    case ArchiveFindingKind::UnrecordedFile:
+        return u"Kaydı olmayan dosya"_s;
+    case ArchiveFindingKind::SharedPath:
+        return u"İki yerde kayıtlı"_s;
+    case ArchiveFindingKind::SlotGap:
+        return u"Boş slot arası"_s;
+    case ArchiveFindingKind::OutsideArchive:
+        return u"Arşiv dışı yol"_s;
+    }
+    return QString();
+}
+
+QString findingKindCode(ArchiveFindingKind kind)
+{
+    switch (kind) {
+    case ArchiveFindingKind::MissingFile:
+        return u"DOSYA_YOK"_s;
+    case ArchiveFindingKind::UnrecordedFile:
+        return u"KAYITSIZ_DOSYA"_s;
+    case ArchiveFindingKind::SharedPath:
+        return u"CIFT_KAYIT"_s;
+    case ArchiveFindingKind::SlotGap:
+        return u"SLOT_BOSLUGU"_s;
+    case ArchiveFindingKind::OutsideArchive:
+        return u"ARSIV_DISI"_s;
+    }
+    return QString();
+}
+
+QString archiveCountsLine(const ArchiveCheck &check)
+{
+    QStringList counts;
+    for (int kind = 0; kind < kArchiveFindingKinds; ++kind)
+        counts.append(findingKindTitle(ArchiveFindingKind(kind)) + u": "_s +
+                      QString::number(check.counts[size_t(kind)]));
+    return counts.join(u"   "_s);
+}
+
+QStringList checkReportLines(const ArchiveCheck &check, bool tsv)
+{
+    QStringList lines;
+    if (tsv) {
+        lines.append(u"Tür\tDOSYAID\tDosya No\tSlot\tYol\tAçıklama"_s);
+        for (const ArchiveFinding &finding : check.findings) {
+            QStringList ids;
+            QStringList numbers;
+            QStringList slotCells;
+            for (const ArchivePlace &place : finding.places) {
+                ids.append(oneLine(place.dosyaId));
+                numbers.append(oneLine(place.fileNumber));
+                slotCells.append(QString::number(place.slot));
+            }
+            lines.append(QStringList{findingKindCode(finding.kind), ids.join(u','),
+                                     numbers.join(u','), slotCells.join(u','),
+                                     oneLine(finding.path), oneLine(finding.description)}
+                             .join(u'\t'));
+        }
+        return lines;
+    }
+    for (int kind = 0; kind < kArchiveFindingKinds; ++kind)
+        lines.append(findingKindTitle(ArchiveFindingKind(kind)) + u": "_s +
+                     QString::number(check.counts[size_t(kind)]));
+    for (const ArchiveFinding &finding : check.findings) {
+        QStringList fields{findingKindTitle(finding.kind)};
+        QStringList where;
+        for (const ArchivePlace &place : finding.places)
+            where.append(place.fileNumber + u" (DOSYAID "_s + place.dosyaId + u") slot "_s +
+                         QString::number(place.slot));
+        if (!where.isEmpty())
+            fields.append(where.join(u", "_s));
+        fields << finding.path << finding.description;
+        lines.append(oneLine(fields.join(u" | "_s)));
+    }
+    return lines;
+}

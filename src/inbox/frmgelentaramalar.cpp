@@ -1,0 +1,210 @@
+#include "frmgelentaramalar.h"
+
+#include "platform/busycursor.h"
+#include "platform/prompter.h"
+#include "platform/runprogress.h"
+#include "platform/twips.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kTitle = u"Gelen Taramalar"_s;
+
+enum Column
+{
+    FileColumn,
+    NumberColumn,
+    StateColumn,
+};
+
+} // namespace
+
+FrmGelenTaramalar::FrmGelenTaramalar(Database &db, Prompter &prompter, const InstallPaths &paths,
+                                     QWidget *parent)
+    : QWidget(parent, Qt::Window), m_db(db), m_prompter(prompter), m_paths(paths)
+{
+    setObjectName(u"FrmGelenTaramalar"_s);
+    setWindowTitle(kTitle);
+
+    LblKlasor = new QLabel(this);
+    LblKlasor->setObjectName(u"LblKlasor"_s);
+    LblKlasor->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *refresh = new QPushButton(u"Yenile"_s, this);
+    refresh->setObjectName(u"CmdYenile"_s);
+
+    LstTaramalar = new QTableWidget(0, 3, this);
+    LstTaramalar->setObjectName(u"LstTaramalar"_s);
+    LstTaramalar->setHorizontalHeaderLabels({u"Tarama"_s, u"Dosya No"_s, u"Durum"_s});
+    LstTaramalar->setSelectionBehavior(QAbstractItemView::SelectRows);
+    LstTaramalar->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    LstTaramalar->verticalHeader()->hide();
+    LstTaramalar->horizontalHeader()->setStretchLastSection(true);
+    LstTaramalar->setWordWrap(false);
+
+    CmdArsivle = new QPushButton(u"Arşivle"_s, this);
+    CmdArsivle->setObjectName(u"CmdArsivle"_s);
+    auto *close = new QPushButton(u"Kapat"_s, this);
+    close->setObjectName(u"CmdKapat"_s);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(u"Klasör:"_s, this));
+    top->addWidget(LblKlasor, 1);
+    top->addWidget(refresh);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(CmdArsivle);
+    bottom->addStretch(1);
+    bottom->addWidget(close);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(LstTaramalar, 1);
+    layout->addLayout(bottom);
+
+    connect(refresh, &QPushButton::clicked, this, &FrmGelenTaramalar::Yenile);
+    connect(CmdArsivle, &QPushButton::clicked, this, &FrmGelenTaramalar::CmdArsivle_Click);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    resize(twips(12000), twips(6000));
+}
+
+void FrmGelenTaramalar::Yenile()
+{
+    const QString folder = inboxFolder(m_paths);
+    LblKlasor->setText(folder.isEmpty() ? u"(ayarlanmamış)"_s : QDir::toNativeSeparators(folder));
+    const auto read = [&] {
+        const BusyCursor busy;
+        return scanInbox(m_db, m_paths, folder);
+    }();
+    m_scans = read ? *read : QList<InboxScan>();
+    LstTaramalar->setRowCount(0);
+    LstTaramalar->setRowCount(int(m_scans.size()));
+    for (int row = 0; row < m_scans.size(); ++row) {
+        const InboxScan &scan = m_scans.at(row);
+        const bool ready = scan.state == InboxScan::State::Ready;
+        auto *name = new QTableWidgetItem(scan.fileName);
+        name->setToolTip(scan.path);
+        auto *number = new QTableWidgetItem(scan.fileNumber);
+        auto *state = new QTableWidgetItem(ready ? u"Arşivlenecek: "_s + scan.targetPath
+                                                 : u"Atlanacak: "_s + scan.reason());
+        state->setToolTip(state->text());
+        Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (ready) {
+            name->setFlags(flags | Qt::ItemIsUserCheckable);
+            name->setCheckState(Qt::Checked);
+        } else {
+            name->setFlags(flags);
+            for (QTableWidgetItem *item : {name, number, state})
+                item->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
+        }
+        number->setFlags(flags);
+        state->setFlags(flags);
+        LstTaramalar->setItem(row, FileColumn, name);
+        LstTaramalar->setItem(row, NumberColumn, number);
+        LstTaramalar->setItem(row, StateColumn, state);
+    }
+    LstTaramalar->resizeColumnToContents(FileColumn);
+    LstTaramalar->resizeColumnToContents(NumberColumn);
+    CmdArsivle->setEnabled(std::any_of(m_scans.cbegin(), m_scans.cend(), [](const InboxScan &s) {
+        return s.state == InboxScan::State::Ready;
+    }));
+    if (!read) {
+        if (read.failure().number == 0)
+            m_prompter.message(read.failure().description, kTitle, Icon::Critical);
+        else
+            m_prompter.showFailure(read.failure());
+    }
+}
+
+bool FrmGelenTaramalar::isTicked(int row) const
+{
+    const QTableWidgetItem *item = LstTaramalar->item(row, FileColumn);
+    return item && (item->flags() & Qt::ItemIsUserCheckable) && item->checkState() == Qt::Checked;
+}
+
+void FrmGelenTaramalar::setTicked(int row, bool ticked)
+{
+    if (QTableWidgetItem *item = LstTaramalar->item(row, FileColumn);
+        item && (item->flags() & Qt::ItemIsUserCheckable))
+        item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+void FrmGelenTaramalar::CmdArsivle_Click()
+{
+    if (m_filing)
+        return;
+    QList<int> ticked;
+    for (int row = 0; row < m_scans.size(); ++row) {
+        if (isTicked(row))
+            ticked.append(row);
+    }
+    if (ticked.isEmpty()) {
+        m_prompter.message(u"Arşivlenecek tarama işaretlenmedi !!"_s, kTitle, Icon::Critical);
+        return;
+    }
+
+    // Cancel stops after the scan at hand: a store is never cut in the middle.
+    RunProgress progress(this, u"PrgArsivle"_s, kTitle, int(ticked.size()));
+    m_filing = true;
+
+    QStringList notFiled;
+    int filed = 0;
+    int failed = 0;
+    for (int i = 0; i < ticked.size(); ++i) {
+        const InboxScan &scan = m_scans.at(ticked.at(i));
+        progress.step(i, QString::number(i + 1) + u" / "_s + QString::number(ticked.size()) +
+                             u": "_s + scan.fileName);
+
+        const StoreOutcome outcome = [&] {
+            const BusyCursor busy;
+            return fileScan(m_db, m_paths, scan);
+        }();
+        if (wasFiled(outcome)) {
+            ++filed;
+            if (outcome.kind == StoreOutcome::Kind::StoredSourceKept)
+                notFiled.append(scan.fileName + u": "_s + filedText(outcome, scan.targetPath));
+        } else {
+            ++failed;
+            notFiled.append(scan.fileName + u": "_s + filedText(outcome, scan.targetPath));
+        }
+        progress.settle();
+        if (progress.stopAsked())
+            break;
+    }
+    progress.close();
+    m_filing = false;
+
+    const int total = int(m_scans.size());
+    const int skipped = total - filed - failed;
+    for (int row = 0; row < m_scans.size(); ++row) {
+        const InboxScan &scan = m_scans.at(row);
+        if (!ticked.contains(row))
+            notFiled.append(
+                scan.fileName + u": atlandı, "_s +
+                (scan.state == InboxScan::State::Ready ? u"işaretlenmedi"_s : scan.reason()));
+        else if (progress.stopAsked() && ticked.indexOf(row) >= filed + failed)
+            notFiled.append(scan.fileName + u": atlandı, işlem durduruldu"_s);
+    }
+    QString text = inboxSummaryLine(total, filed, failed, skipped);
+    if (!notFiled.isEmpty())
+        text += u"\r\n\r\n"_s + notFiled.join(u"\r\n"_s);
+    if (filed > 0)
+        emit archiveChanged();
+    Yenile();
+    m_prompter.message(text, kTitle, failed > 0 ? Icon::Warning : Icon::Information);
+}
+
+void FrmGelenTaramalar::closeEvent(QCloseEvent *event)
+{
+    if (m_filing)
+        event->ignore();
+    else
+        event->accept();
+}

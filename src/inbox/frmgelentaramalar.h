@@ -1,0 +1,51 @@
+#pragma once
+
+#include "common/settingsfiles.h"
+#include "inbox/scaninbox.h"
+
+#include <QWidget>
+
+class Database;
+class Prompter;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+// The scan inbox: the PDFs the office scanned into its inbox folder, each with the declaration
+// its name gives, ticked when it can be filed. "Arşivle" files the ticked ones through the same
+// store as the record page's "Kaydet", one after another.
+class FrmGelenTaramalar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    FrmGelenTaramalar(Database &db, Prompter &prompter, const InstallPaths &paths,
+                      QWidget *parent = nullptr);
+
+    // Reads the inbox folder and the declarations again.
+    void Yenile();
+    void CmdArsivle_Click();
+
+    const QList<InboxScan> &scans() const { return m_scans; }
+    // Whether the row of the scan is ticked.
+    bool isTicked(int row) const;
+    void setTicked(int row, bool ticked);
+
+signals:
+    // Scans were filed: the declarations' rows changed.
+    void archiveChanged();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    Database &m_db;
+    Prompter &m_prompter;
+    InstallPaths m_paths;
+    QList<InboxScan> m_scans;
+    bool m_filing = false;
+
+    QLabel *LblKlasor = nullptr;
+    QTableWidget *LstTaramalar = nullptr;
+    QPushButton *CmdArsivle = nullptr;
+};

@@ -1,0 +1,297 @@
+#include "pdfpreview.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPdfDocument>
+#include <QPdfPageNavigator>
+#include <QPdfView>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kNothingShown = u"Önizlenecek dosya seçilmedi."_s;
+const QString kNotFound = u"Önizleme yok: dosya bulunamadı"_s;
+const QString kUnreadable = u"Önizleme yok: dosya açılamadı"_s;
+const QString kDamaged = u"Önizleme yok: dosya bozuk ya da PDF değil"_s;
+const QString kProtected = u"Önizleme yok: PDF parola korumalı"_s;
+const QString kNoPages = u"Önizleme yok: PDF'te sayfa yok"_s;
+const QString kTooLarge = u"Önizleme yok: dosya önizleme için çok büyük"_s;
+
+constexpr qreal kZoomStep = 1.25;
+constexpr qreal kLeastZoom = 0.1;
+constexpr qreal kMostZoom = 8.0;
+
+QString whyNotLoaded(QPdfDocument::Error error)
+{
+    switch (error) {
+    case QPdfDocument::Error::IncorrectPassword:
+    case QPdfDocument::Error::UnsupportedSecurityScheme:
+        return kProtected;
+    case QPdfDocument::Error::FileNotFound:
+        return kUnreadable;
+    default:
+        return kDamaged;
+    }
+}
+
+QToolButton *toolButton(const QString &name, const QString &tip, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setToolTip(tip);
+    button->setAutoRaise(true);
+    return button;
+}
+
+} // namespace
+
+PdfPreview::PdfPreview(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(u"PdfPreview"_s);
+
+    m_previous = toolButton(u"previewPrevious"_s, u"Önceki sayfa"_s, this);
+    m_previous->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    m_next = toolButton(u"previewNext"_s, u"Sonraki sayfa"_s, this);
+    m_next->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    m_pageLabel = new QLabel(this);
+    m_pageLabel->setObjectName(u"previewPage"_s);
+    m_fitWidth =
+        toolButton(u"previewFitWidth"_s, u"Sayfaları önizleme genişliğine sığdırır"_s, this);
+    m_fitWidth->setText(u"Genişliğe Sığdır"_s);
+    m_fitWidth->setCheckable(true);
+    m_zoomOut = toolButton(u"previewZoomOut"_s, u"Uzaklaştır"_s, this);
+    m_zoomOut->setText(u"−"_s);
+    m_zoomIn = toolButton(u"previewZoomIn"_s, u"Yakınlaştır"_s, this);
+    m_zoomIn->setText(u"+"_s);
+    for (QToolButton *button : {m_zoomOut, m_zoomIn}) {
+        QFont font = button->font();
+        font.setBold(true);
+        button->setFont(font);
+    }
+
+    auto *tools = new QHBoxLayout;
+    tools->setContentsMargins(0, 0, 0, 0);
+    tools->addWidget(m_previous);
+    tools->addWidget(m_next);
+    tools->addWidget(m_pageLabel);
+    tools->addStretch(1);
+    tools->addWidget(m_fitWidth);
+    tools->addWidget(m_zoomOut);
+    tools->addWidget(m_zoomIn);
+
+    m_view = new QPdfView(this);
+    m_view->setObjectName(u"previewPages"_s);
+    // Pages one under another, each drawn when it comes into sight.
+    m_view->setPageMode(QPdfView::PageMode::MultiPage);
+    m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    m_note = new QLabel(this);
+    m_note->setObjectName(u"previewNote"_s);
+    m_note->setAlignment(Qt::AlignCenter);
+    m_note->setWordWrap(true);
+    m_note->setMargin(12);
+    m_note->setFrameShape(QFrame::StyledPanel);
+    m_area = new QStackedWidget(this);
+    m_area->addWidget(m_view);
+    m_area->addWidget(m_note);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addLayout(tools);
+    layout->addWidget(m_area, 1);
+
+    connect(m_previous, &QToolButton::clicked, this, &PdfPreview::previousPage);
+    connect(m_next, &QToolButton::clicked, this, &PdfPreview::nextPage);
+    connect(m_fitWidth, &QToolButton::clicked, this, &PdfPreview::fitToWidth);
+    connect(m_zoomOut, &QToolButton::clicked, this, &PdfPreview::zoomOut);
+    connect(m_zoomIn, &QToolButton::clicked, this, &PdfPreview::zoomIn);
+    connect(m_view->pageNavigator(), &QPdfPageNavigator::currentPageChanged, this,
+            &PdfPreview::updateControls);
+    connect(m_view, &QPdfView::zoomModeChanged, this, &PdfPreview::updateControls);
+
+    showNote(kNothingShown);
+}
+
+PdfPreview::~PdfPreview()
+{
+    release();
+}
+
+void PdfPreview::release()
+{
+    // The view lets go first: it draws pages in a thread of its own, which is done with the
+    // document once the view has been given another.
+    m_view->setDocument(nullptr);
+    delete m_document;
+    m_document = nullptr;
+    delete m_bytes;
+    m_bytes = nullptr;
+}
+
+void PdfPreview::showNote(const QString &text)
+{
+    m_note->setText(text);
+    m_area->setCurrentWidget(m_note);
+    updateControls();
+}
+
+void PdfPreview::showFile(const QString &path)
+{
+    release();
+    m_path = path;
+    if (path.isEmpty())
+        return showNote(kNothingShown);
+    const QFileInfo info(path);
+    if (!info.exists())
+        return showNote(kNotFound);
+    if (!info.isFile())
+        return showNote(kUnreadable);
+    if (info.size() > kLargestFile)
+        return showNote(kTooLarge);
+
+    // Read whole and closed at once: the document reads its pages from memory, so the file is
+    // never held open while it is shown.
+    QByteArray bytes;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return showNote(file.exists() ? kUnreadable : kNotFound);
+        bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return showNote(kUnreadable);
+    }
+    if (bytes.isEmpty())
+        return showNote(kDamaged);
+
+    auto *source = new QBuffer(this);
+    source->setData(bytes);
+    source->open(QIODevice::ReadOnly);
+    auto *document = new QPdfDocument(this);
+    document->load(source);
+    const bool ready = document->status() == QPdfDocument::Status::Ready;
+    if (!ready || document->pageCount() < 1) {
+        const QString why = ready ? kNoPages : whyNotLoaded(document->error());
+        delete document;
+        delete source;
+        return showNote(why);
+    }
+
+    m_document = document;
+    m_bytes = source;
+    m_view->setDocument(document);
+    // A new file starts at its first page, whichever page the last one was turned to.
+    m_view->pageNavigator()->clear();
+    m_view->verticalScrollBar()->setValue(0);
+    m_view->horizontalScrollBar()->setValue(0);
+    m_note->clear();
+    m_area->setCurrentWidget(m_view);
+    updateControls();
+}
+
+int PdfPreview::pageCount() const
+{
+    return m_document ? m_document->pageCount() : 0;
+}
+
+int PdfPreview::currentPage() const
+{
+    return m_document ? m_view->pageNavigator()->currentPage() : -1;
+}
+
+QString PdfPreview::note() const
+{
+    return m_note->text();
+}
+
+void PdfPreview::nextPage()
+{
+    goToPage(currentPage() + 1);
+}
+
+void PdfPreview::previousPage()
+{
+    goToPage(currentPage() - 1);
+}
+
+void PdfPreview::goToPage(int page)
+{
+    if (!m_document || page < 0 || page >= pageCount())
+        return;
+    QPdfPageNavigator *navigator = m_view->pageNavigator();
+    navigator->jump(page, {}, navigator->currentZoom());
+    // The view takes the page at two fifths of its height for the current one. Small pages put
+    // a later one there, and the last pages cannot scroll up to the top: the page turned to
+    // stays the current one all the same, or "previous" could never leave it.
+    if (navigator->currentPage() != page)
+        navigator->update(page, {}, navigator->currentZoom());
+}
+
+void PdfPreview::fitToWidth()
+{
+    m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    updateControls();
+}
+
+void PdfPreview::zoomIn()
+{
+    zoomBy(kZoomStep);
+}
+
+void PdfPreview::zoomOut()
+{
+    zoomBy(1 / kZoomStep);
+}
+
+void PdfPreview::zoomBy(qreal step)
+{
+    if (!m_document)
+        return;
+    qreal factor = m_view->zoomFactor();
+    if (m_view->zoomMode() != QPdfView::ZoomMode::Custom) {
+        // From the scale the fitted pages are drawn at, as the view works it out: points to
+        // pixels at the screen's logical resolution, the margins left aside.
+        const QSizeF points = m_document->pagePointSize(std::max(currentPage(), 0));
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        const qreal pixelsPerPoint = (screen ? screen->logicalDotsPerInch() : 96.0) / 72.0;
+        const QMargins margins = m_view->documentMargins();
+        const int usable = m_view->viewport()->width() - margins.left() - margins.right();
+        if (points.width() > 0 && usable > 0)
+            factor = usable / (points.width() * pixelsPerPoint);
+    }
+    // The same part of the document stays in sight.
+    QScrollBar *bar = m_view->verticalScrollBar();
+    const qreal place = bar->maximum() > 0 ? qreal(bar->value()) / bar->maximum() : 0;
+    m_view->setZoomMode(QPdfView::ZoomMode::Custom);
+    m_view->setZoomFactor(std::clamp(factor * step, kLeastZoom, kMostZoom));
+    bar->setValue(qRound(place * bar->maximum()));
+    updateControls();
+}
+
+void PdfPreview::updateControls()
+{
+    const int pages = pageCount();
+    const int page = currentPage();
+    m_pageLabel->setText(pages > 0 ? u"Sayfa "_s + QString::number(page + 1) + u" / "_s +
+                                         QString::number(pages)
+                                   : QString());
+    m_previous->setEnabled(pages > 0 && page > 0);
+    m_next->setEnabled(pages > 0 && page < pages - 1);
+    const bool fitted = m_view->zoomMode() == QPdfView::ZoomMode::FitToWidth;
+    m_fitWidth->setChecked(fitted);
+    m_fitWidth->setEnabled(pages > 0);
+    m_zoomOut->setEnabled(pages > 0 && (fitted || m_view->zoomFactor() > kLeastZoom));
+    m_zoomIn->setEnabled(pages > 0 && (fitted || m_view->zoomFactor() < kMostZoom));
+}

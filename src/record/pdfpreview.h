@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QWidget>
+
+class QBuffer;
+class QLabel;
+class QPdfDocument;
+class QPdfView;
+class QStackedWidget;
+class QToolButton;
+
+// A look at one PDF: its pages one under another, each drawn only as it comes into sight, so a
+// scan of hundreds of pages opens at once. The file is read whole into memory and never kept
+// open, so it stays free to be moved, renamed or removed while it is shown. A file that cannot
+// be shown leaves a note saying why in place of the pages.
+class PdfPreview : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PdfPreview(QWidget *parent = nullptr);
+    ~PdfPreview() override;
+
+    // Shows the PDF at `path`, from its first page; an empty path shows none.
+    void showFile(const QString &path);
+    // The path last given to showFile().
+    QString file() const { return m_path; }
+
+    // The pages of the shown PDF; 0 when none is shown.
+    int pageCount() const;
+    // The page in sight, counted from 0; -1 when none is shown.
+    int currentPage() const;
+    // Why nothing is shown; empty while pages are.
+    QString note() const;
+
+    void nextPage();
+    void previousPage();
+    // Pages as wide as the view, which they follow as it is resized.
+    void fitToWidth();
+    void zoomIn();
+    void zoomOut();
+
+    // A file larger than this is not read for a look: it would hold up the page while it is.
+    static constexpr qint64 kLargestFile = 512LL * 1024 * 1024;
+
+private:
+    void release();
+    void showNote(const QString &text);
+    void goToPage(int page);
+    void zoomBy(qreal step);
+    void updateControls();
+
+    QString m_path;
+    // The shown PDF and the bytes it reads its pages from; both null when none is shown.
+    QPdfDocument *m_document = nullptr;
+    QBuffer *m_bytes = nullptr;
+
+    QStackedWidget *m_area = nullptr; // the pages, or the note in their place
+    QPdfView *m_view = nullptr;
+    QLabel *m_note = nullptr;
+    QLabel *m_pageLabel = nullptr;
+    QToolButton *m_previous = nullptr;
+    QToolButton *m_next = nullptr;
+    QToolButton *m_fitWidth = nullptr;
+    QToolButton *m_zoomOut = nullptr;
+    QToolButton *m_zoomIn = nullptr;
+};
