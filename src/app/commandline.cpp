@@ -406,19 +406,32 @@ int fileInbox(const QStringList &arguments, std::FILE *out, std::FILE *err)
     }
     int filed = 0;
     int failed = 0;
+    bool databaseDown = false;
     for (const InboxScan &scan : *scans) {
         QString what;
         if (scan.state != InboxScan::State::Ready) {
             what = u"atlandı: "_s + scan.reason();
         } else if (parser.isSet(dryRun)) {
             what = u"arşivlenecek: "_s + scan.targetPath;
+        } else if (databaseDown) {
+            what = u"denenmedi: veri tabanına ulaşılamadı"_s;
         } else {
-            const StoreOutcome outcome = fileScan(db, *paths, scan);
-            what = filedText(outcome, scan.targetPath);
-            if (wasFiled(outcome))
+            const FiledScan outcome = fileScan(db, *paths, scan);
+            switch (outcome.result()) {
+            case FiledScan::Result::Filed:
                 ++filed;
-            else
+                what = outcome.text();
+                break;
+            case FiledScan::Result::Skipped:
+                what = u"atlandı: "_s + outcome.text();
+                break;
+            case FiledScan::Result::Failed:
                 ++failed;
+                what = u"arşivlenemedi: "_s + outcome.text();
+                break;
+            }
+            // Without the database every later scan would wait for it in turn.
+            databaseDown = outcome.databaseDown();
         }
         print(out, tsvCell(scan.fileName) + u'\t' + scan.fileNumber + u'\t' + tsvCell(what));
         std::fflush(out);

@@ -2,6 +2,9 @@
 
 #include "common/settingsfiles.h"
 #include "db/customsschema.h"
+#include "db/statements.h"
+#include "platform/clock.h"
+#include "record/archive.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -80,8 +83,15 @@ QStringList walkArchive(const QString &root)
     QStringList files;
     QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(it.next());
+    while (it.hasNext()) {
+        const QString file = it.next();
+        // What the desktop leaves in every folder it shows is no one's document.
+        const QString name = it.fileName();
+        if (name.compare(u"Thumbs.db"_s, Qt::CaseInsensitive) == 0 ||
+            name.compare(u"desktop.ini"_s, Qt::CaseInsensitive) == 0 || name == u".DS_Store"_s)
+            continue;
+        files.append(file);
+    }
     return files;
 }
 
@@ -205,7 +215,7 @@ Result<ArchiveCheck> checkArchive(const Database &db, const InstallPaths &paths)
                 gapReported = true;
                 report(&entry, ArchiveFindingKind::SlotGap, {placeOf(rows, entry)}, entry.path,
                        u"Slot "_s + slotList(empty) + u" boş iken slot "_s + QString::number(slot) +
-                           u" dolu: bu boşluk yeni PDF kaydını engeller."_s);
+                           u" dolu: bu boşluk yeni PDF kaydını engelleyebilir."_s);
             }
             if (entry.path.isEmpty()) {
                 report(&entry, ArchiveFindingKind::MissingFile, {placeOf(rows, entry)}, QString(),
@@ -243,7 +253,18 @@ Result<ArchiveCheck> checkArchive(const Database &db, const InstallPaths &paths)
             continue;
         const bool shared = first.next >= 0;
         const bool underRoot = first.key.startsWith(inside);
-        const bool missing = !first.fileFound && !QFileInfo(cleanPath(first.path)).isFile();
+        bool missing = !first.fileFound && !QFileInfo(cleanPath(first.path)).isFile();
+        if (missing) {
+            // A removal empties the slot and then deletes the file: one that finished after the
+            // records were read has emptied the slot by now.
+            const ArchivePlace place = placeOf(rows, first);
+            const auto now = db.query(slotsStatement(place.dosyaId));
+            if (!now)
+                return now.failure();
+            missing =
+                !now->isEmpty() &&
+                now->value(0, attachmentColumn(place.slot)).toString().trimmed() == first.path;
+        }
         if (!shared && underRoot && !missing)
             continue;
         QList<ArchivePlace> places;
@@ -266,9 +287,29 @@ Result<ArchiveCheck> checkArchive(const Database &db, const InstallPaths &paths)
     }
 
     std::sort(unrecorded.begin(), unrecorded.end());
-    for (const QString &path : std::as_const(unrecorded))
+    for (const QString &path : std::as_const(unrecorded)) {
+        // A store writes the file first and its record after: one that finished after the
+        // records were read is recorded by now.
+        const auto now = db.query(recordingDeclarationsStatement(QFileInfo(path).fileName()));
+        if (!now)
+            return now.failure();
+        bool recordedNow = false;
+        for (qsizetype row = 0; row < now->rowCount() && !recordedNow; ++row) {
+            for (int slot = 1; slot <= kSlots && !recordedNow; ++slot) {
+                const QString value = now->value(row, kFirstSlotColumn + slot - 1).toString();
+                recordedNow = !value.trimmed().isEmpty() &&
+                              caseKey(cleanPath(value.trimmed())) == caseKey(path);
+            }
+        }
+        if (recordedNow)
+            continue;
+        const QDateTime made = QFileInfo(path).lastModified();
+        const bool young = made.isValid() && made.secsTo(Clock::now()) < kStoreInProgressSeconds;
         report(nullptr, ArchiveFindingKind::UnrecordedFile, {}, path,
-               u"Hiçbir kayıt bu dosyayı göstermiyor."_s);
+               young ? u"Hiçbir kayıt bu dosyayı göstermiyor; dosya az önce yazılmış, başka bir "
+                       u"iş istasyonu şu an arşivliyor olabilir."_s
+                     : u"Hiçbir kayıt bu dosyayı göstermiyor."_s);
+    }
 
     // Within a kind, findings follow the records: blank slots were reported as they were read,
     // the others by the first slot of their path.

@@ -83,6 +83,14 @@ void FrmGelenTaramalar::Yenile()
         const BusyCursor busy;
         return scanInbox(m_db, m_paths, folder);
     }();
+    // The clerk's unticks hold across a refill: a scan left out stays out.
+    for (int row = 0; row < m_scans.size(); ++row) {
+        const QTableWidgetItem *item = LstTaramalar->item(row, FileColumn);
+        if (item && (item->flags() & Qt::ItemIsUserCheckable) && !isTicked(row))
+            m_unticked.insert(m_scans.at(row).path);
+        else
+            m_unticked.remove(m_scans.at(row).path);
+    }
     m_scans = read ? *read : QList<InboxScan>();
     LstTaramalar->setRowCount(0);
     LstTaramalar->setRowCount(int(m_scans.size()));
@@ -92,13 +100,16 @@ void FrmGelenTaramalar::Yenile()
         auto *name = new QTableWidgetItem(scan.fileName);
         name->setToolTip(scan.path);
         auto *number = new QTableWidgetItem(scan.fileNumber);
-        auto *state = new QTableWidgetItem(ready ? u"Arşivlenecek: "_s + scan.targetPath
-                                                 : u"Atlanacak: "_s + scan.reason());
+        // What the last run did with a scan still here stays in sight until the next run.
+        const QString lastRun = m_lastRun.value(scan.path);
+        auto *state = new QTableWidgetItem(!lastRun.isEmpty() ? lastRun
+                                           : ready ? u"Arşivlenecek: "_s + scan.targetPath
+                                                   : u"Atlanacak: "_s + scan.reason());
         state->setToolTip(state->text());
         Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
         if (ready) {
             name->setFlags(flags | Qt::ItemIsUserCheckable);
-            name->setCheckState(Qt::Checked);
+            name->setCheckState(m_unticked.contains(scan.path) ? Qt::Unchecked : Qt::Checked);
         } else {
             name->setFlags(flags);
             for (QTableWidgetItem *item : {name, number, state})
@@ -154,47 +165,54 @@ void FrmGelenTaramalar::CmdArsivle_Click()
     RunProgress progress(this, u"PrgArsivle"_s, kTitle, int(ticked.size()));
     m_filing = true;
 
-    QStringList notFiled;
+    m_lastRun.clear();
+    QStringList failures;
     int filed = 0;
     int failed = 0;
-    for (int i = 0; i < ticked.size(); ++i) {
-        const InboxScan &scan = m_scans.at(ticked.at(i));
-        progress.step(i, QString::number(i + 1) + u" / "_s + QString::number(ticked.size()) +
-                             u": "_s + scan.fileName);
-
-        const StoreOutcome outcome = [&] {
+    bool databaseDown = false;
+    int done = 0;
+    for (; done < ticked.size(); ++done) {
+        const InboxScan &scan = m_scans.at(ticked.at(done));
+        progress.step(done, QString::number(done + 1) + u" / "_s + QString::number(ticked.size()) +
+                                u": "_s + scan.fileName);
+        const FiledScan outcome = [&] {
             const BusyCursor busy;
             return fileScan(m_db, m_paths, scan);
         }();
-        if (wasFiled(outcome)) {
+        switch (outcome.result()) {
+        case FiledScan::Result::Filed:
             ++filed;
-            if (outcome.kind == StoreOutcome::Kind::StoredSourceKept)
-                notFiled.append(scan.fileName + u": "_s + filedText(outcome, scan.targetPath));
-        } else {
+            m_lastRun.insert(scan.path, u"Arşivlendi: "_s + outcome.text());
+            break;
+        case FiledScan::Result::Skipped:
+            m_lastRun.insert(scan.path, u"Atlandı: "_s + outcome.text());
+            break;
+        case FiledScan::Result::Failed:
             ++failed;
-            notFiled.append(scan.fileName + u": "_s + filedText(outcome, scan.targetPath));
+            failures.append(scan.fileName + u": "_s + outcome.text());
+            m_lastRun.insert(scan.path, u"Arşivlenemedi: "_s + outcome.text());
+            break;
         }
         progress.settle();
-        if (progress.stopAsked())
+        // Without the database every later scan would wait for it in turn.
+        databaseDown = outcome.databaseDown();
+        if (databaseDown || progress.stopAsked()) {
+            ++done;
             break;
+        }
     }
     progress.close();
     m_filing = false;
 
     const int total = int(m_scans.size());
-    const int skipped = total - filed - failed;
-    for (int row = 0; row < m_scans.size(); ++row) {
-        const InboxScan &scan = m_scans.at(row);
-        if (!ticked.contains(row))
-            notFiled.append(
-                scan.fileName + u": atlandı, "_s +
-                (scan.state == InboxScan::State::Ready ? u"işaretlenmedi"_s : scan.reason()));
-        else if (progress.stopAsked() && ticked.indexOf(row) >= filed + failed)
-            notFiled.append(scan.fileName + u": atlandı, işlem durduruldu"_s);
-    }
-    QString text = inboxSummaryLine(total, filed, failed, skipped);
-    if (!notFiled.isEmpty())
-        text += u"\r\n\r\n"_s + notFiled.join(u"\r\n"_s);
+    QString text = inboxSummaryLine(total, filed, failed, total - filed - failed);
+    if (done < ticked.size())
+        text += u"\r\n"_s +
+                (databaseDown ? u"Veri tabanına ulaşılamadığı için kalan "_s
+                              : u"İşlem durdurulduğu için kalan "_s) +
+                QString::number(ticked.size() - done) + u" tarama denenmedi."_s;
+    if (!failures.isEmpty())
+        text += u"\r\n\r\n"_s + failures.join(u"\r\n"_s);
     if (filed > 0)
         emit archiveChanged();
     Yenile();

@@ -3,6 +3,8 @@
 #include "common/settingsfiles.h"
 #include "inbox/scaninbox.h"
 
+#include <QHash>
+#include <QSet>
 #include <QWidget>
 
 class Database;
@@ -43,6 +45,8 @@ private:
     Prompter &m_prompter;
     InstallPaths m_paths;
     QList<InboxScan> m_scans;
+    QSet<QString> m_unticked;          // paths of ready scans the clerk left out
+    QHash<QString, QString> m_lastRun; // what the last run did, by path
     bool m_filing = false;
 
     QLabel *LblKlasor = nullptr;

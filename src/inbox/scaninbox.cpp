@@ -108,6 +108,12 @@ Result<QList<InboxScan>> scanInbox(const Database &db, const InstallPaths &paths
         return Failure{folder.trimmed() + u"   isimli gelen taramalar klasörü bulunamadı !!!!"_s,
                        0};
 
+    // Without an archive folder nothing could be filed: say so once, not once per scan.
+    if (!isUsableArchiveLocation(ArsivYeri_oku(paths)))
+        return Failure{u"Ayarlar bölümünde belirtilen arşiv klasörü bulunamadı; taramalar "
+                       u"arşivlenemez !!"_s,
+                       0};
+
     QList<InboxScan> scans;
     QHash<QString, QStringList> declarations; // file number → DOSYAIDs
     QHash<QString, int> ahead;                // DOSYAID → ready scans listed before this one
@@ -168,33 +174,46 @@ Result<QList<InboxScan>> scanInbox(const Database &db, const InstallPaths &paths
     return scans;
 }
 
-StoreOutcome fileScan(const Database &db, const InstallPaths &paths, const InboxScan &scan)
+FiledScan fileScan(const Database &db, const InstallPaths &paths, const InboxScan &scan)
 {
-    StoreOutcome outcome;
+    FiledScan filed;
     const auto plan = planStore(db, paths, scan.dosyaId, scan.path);
     if (!plan) {
-        outcome.kind = StoreOutcome::Kind::DatabaseFailure;
-        outcome.failure = plan.failure();
-        return outcome;
+        filed.outcome.kind = StoreOutcome::Kind::DatabaseFailure;
+        filed.outcome.failure = plan.failure();
+        return filed;
     }
+    filed.targetPath = plan->request.targetPath;
     // The archive folders are made as the record page makes them when it opens.
     if (!plan->folders.targetFolder.isEmpty()) {
         if (Status made = createArchiveFolders(plan->folders); !made) {
-            outcome.kind = StoreOutcome::Kind::FileFailure;
-            outcome.failure = made.failure();
-            return outcome;
+            filed.outcome.kind = StoreOutcome::Kind::FileFailure;
+            filed.outcome.failure = made.failure();
+            return filed;
         }
     }
-    return storePdf(db, plan->request);
+    filed.outcome = storePdf(db, plan->request);
+    return filed;
 }
 
-bool wasFiled(const StoreOutcome &outcome)
+FiledScan::Result FiledScan::result() const
 {
-    return outcome.kind == StoreOutcome::Kind::Stored ||
-           outcome.kind == StoreOutcome::Kind::StoredSourceKept;
+    using Kind = StoreOutcome::Kind;
+    switch (outcome.kind) {
+    case Kind::Stored:
+    case Kind::StoredSourceKept:
+        return Result::Filed;
+    case Kind::NoSourceChosen:
+    case Kind::SourceFileMissing:
+    case Kind::SourceRecorded:
+    case Kind::AlreadyArchived:
+        return Result::Skipped;
+    default:
+        return Result::Failed;
+    }
 }
 
-QString filedText(const StoreOutcome &outcome, const QString &targetPath)
+QString FiledScan::text() const
 {
     using Kind = StoreOutcome::Kind;
     switch (outcome.kind) {
@@ -208,9 +227,10 @@ QString filedText(const StoreOutcome &outcome, const QString &targetPath)
     case Kind::NoFileNumber:
         return u"dosya numarası okunamadı"_s;
     case Kind::NoSourceChosen:
-    case Kind::SourceFolderMissing:
     case Kind::SourceFileMissing:
         return u"tarama artık klasörde yok (başka bir iş istasyonu arşivlemiş olabilir)"_s;
+    case Kind::SourceFolderMissing:
+        return u"gelen taramalar klasörüne ulaşılamıyor"_s;
     case Kind::SourceRecorded:
         return u"bu dosya "_s + outcome.recordedBy + u" dosyasında zaten kayıtlı"_s;
     case Kind::AlreadyArchived:

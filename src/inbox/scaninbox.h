@@ -49,15 +49,30 @@ struct InboxScan
 Result<QList<InboxScan>> scanInbox(const Database &db, const InstallPaths &paths,
                                    const QString &folder);
 
+// What filing a scan did, and the archive path it was filed under or meant for, as planned when
+// it was filed (the list's plan may be stale by then).
+struct FiledScan
+{
+    StoreOutcome outcome;
+    QString targetPath;
+
+    enum class Result
+    {
+        Filed,   // in the archive and recorded
+        Skipped, // nothing to do: already archived, or gone from the inbox meanwhile
+        Failed,  // it could not be filed; it is where it was
+    };
+    Result result() const;
+    // Whether the database could not be asked: the scans after it would fail alike.
+    bool databaseDown() const { return outcome.kind == StoreOutcome::Kind::DatabaseFailure; }
+    // What became of it, on one line: "arşivlendi: <path>" or why not.
+    QString text() const;
+};
+
 // Files the scan as the record page's "Kaydet" does: the declaration's row and archive folders
 // read afresh, the next slot, the archive name, the scan deleted last. A scan that is no longer
 // ready comes back with the outcome that says why.
-StoreOutcome fileScan(const Database &db, const InstallPaths &paths, const InboxScan &scan);
-
-// What became of a filed scan, on one line: "arşivlendi: <path>" or why not.
-QString filedText(const StoreOutcome &outcome, const QString &targetPath);
-// Whether the scan is in the archive and recorded.
-bool wasFiled(const StoreOutcome &outcome);
+FiledScan fileScan(const Database &db, const InstallPaths &paths, const InboxScan &scan);
 
 // "5 taramadan 3 tanesi arşivlendi, 1 tanesi arşivlenemedi, 1 tanesi atlandı"
 QString inboxSummaryLine(int total, int filed, int failed, int skipped);

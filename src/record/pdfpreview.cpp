@@ -150,6 +150,13 @@ void PdfPreview::showNote(const QString &text)
 
 void PdfPreview::showFile(const QString &path)
 {
+    // The file shown already, unchanged since it was read, is not read again: a click in the
+    // list or a refill would otherwise read a large scan from the share each time.
+    if (m_document && !path.isEmpty() && path == m_path) {
+        const QFileInfo now(path);
+        if (now.isFile() && now.size() == m_shownSize && now.lastModified() == m_shownTime)
+            return;
+    }
     release();
     m_path = path;
     if (path.isEmpty())
@@ -191,6 +198,8 @@ void PdfPreview::showFile(const QString &path)
 
     m_document = document;
     m_bytes = source;
+    m_shownSize = info.size();
+    m_shownTime = info.lastModified();
     m_view->setDocument(document);
     // A new file starts at its first page, whichever page the last one was turned to.
     m_view->pageNavigator()->clear();

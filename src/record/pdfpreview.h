@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QWidget>
 
 class QBuffer;
@@ -54,6 +55,8 @@ private:
     // The shown PDF and the bytes it reads its pages from; both null when none is shown.
     QPdfDocument *m_document = nullptr;
     QBuffer *m_bytes = nullptr;
+    qint64 m_shownSize = -1; // of the file when it was read
+    QDateTime m_shownTime;
 
     QStackedWidget *m_area = nullptr; // the pages, or the note in their place
     QPdfView *m_view = nullptr;

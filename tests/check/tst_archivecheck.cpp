@@ -74,7 +74,12 @@ struct Archive
         declare(15, 49,
                 {{u"Pdfpath"_s, u""_s}, {u"Pdfpath2"_s, file(folder + u"2010_000049_2.pdf"_s)}});
         declare(16, 50, {{u"Pdfpath"_s, file(sibling() + u"/2010/2010_03/2010_000050.pdf"_s)}});
-        file(folder + u".tovarmesk-a1b2c3.tmp"_s);
+        // The leftover of a store cut short an hour ago; one made moments ago may be a store
+        // still going on, and is told as such.
+        QFile leftover(file(folder + u".tovarmesk-a1b2c3.tmp"_s));
+        leftover.open(QIODevice::ReadWrite);
+        leftover.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                             QFileDevice::FileModificationTime);
         QFile::link(sibling() + u"/2010"_s, root + u"/2010/baglanti"_s);
     }
     QString sibling() const { return root + u'2'; }
@@ -135,7 +140,7 @@ private slots:
                 u"2010/000048 slot 2."_s,
             u"SLOT_BOSLUGU\t15\t2010/000049\t2\t"_s + f +
                 u"2010_000049_2.pdf\tSlot 1 boş iken slot 2 dolu: bu boşluk yeni PDF kaydını "
-                u"engeller."_s,
+                u"engelleyebilir."_s,
             u"ARSIV_DISI\t16\t2010/000050\t1\t"_s + archive.sibling() +
                 u"/2010/2010_03/2010_000050.pdf\tKayıtlı yol arşiv klasörünün ("_s + archive.root +
                 u") dışında."_s,
@@ -170,6 +175,8 @@ private slots:
     {
         Archive archive;
         archive.addSound();
+        // What the desktop leaves in a folder it showed is no finding.
+        Archive::file(archive.root + u"/Thumbs.db"_s);
         const auto check = archive.check();
         QVERIFY(check.ok());
         QVERIFY(!hasFindings(*check));

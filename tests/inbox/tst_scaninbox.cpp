@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QTableWidget>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -108,10 +109,19 @@ private slots:
                  u"2026/000125 dosyasında 9 PDF kayıtlı; yeni PDF eklenemez"_s);
         // Looking changes nothing, not even the archive's folders.
         QVERIFY(!QFileInfo::exists(inbox.f.install.archiveRoot() + u"/2026"_s));
+
+        // Without an archive folder nothing is offered for filing.
+        inbox.f.install.writeArchiveLocation(inbox.f.install.root() + u"/yok"_s);
+        const auto unusable = scanInbox(inbox.f.db, inbox.f.install.paths(), inbox.f.inbox());
+        QVERIFY(!unusable);
+        QCOMPARE(
+            unusable.failure().description,
+            u"Ayarlar bölümünde belirtilen arşiv klasörü bulunamadı; taramalar arşivlenemez !!"_s);
     }
 
     // Three scans, the second of which cannot be copied whole: the other two are filed, the
-    // second stays in the inbox as it was, and filing again records nothing twice.
+    // second stays in the inbox as it was, and filing again records nothing twice. A scan the
+    // clerk left out stays out, across the refill that follows a run.
     void filingGoesOnPastAFailedScan()
     {
         Inbox inbox;
@@ -122,17 +132,20 @@ private slots:
         const QByteArray firstBytes = RecordFixture::bytes(first);
         const QByteArray bigBytes = RecordFixture::bytes(big);
         const QByteArray thirdBytes = RecordFixture::bytes(third);
+        inbox.f.scan(u"2026_123 yanlış.pdf"_s);
         inbox.f.scan(u"fatura.pdf"_s);
 
         FrmGelenTaramalar window(inbox.f.db, inbox.f.prompter, inbox.f.install.paths());
         window.show();
         window.Yenile();
-        QCOMPARE(window.scans().size(), 4);
-        QVERIFY(window.isTicked(0) && window.isTicked(1) && window.isTicked(2));
-        QVERIFY(!window.isTicked(3)); // fatura.pdf cannot be ticked
+        QCOMPARE(window.scans().size(), 5);
+        QVERIFY(window.isTicked(0) && window.isTicked(1) && window.isTicked(2) &&
+                window.isTicked(3));
+        QVERIFY(!window.isTicked(4)); // fatura.pdf cannot be ticked
         // The two scans of 2026/000123 take its first two slots.
         QCOMPARE(QFileInfo(window.scans().at(1).targetPath).fileName(),
                  nextArchiveName(u"2026"_s, u"000123"_s, 1));
+        window.setTicked(2, false); // the clerk leaves "yanlış" out
         {
             FileSizeLimit limit(256 * 1024);
             window.CmdArsivle_Click();
@@ -142,11 +155,10 @@ private slots:
         QCOMPARE(boxes.first().title, u"Gelen Taramalar"_s);
         QCOMPARE(boxes.first().icon, Icon::Warning);
         const QStringList lines = boxes.first().text.split(u"\r\n"_s);
+        QCOMPARE(lines.size(), 3);
         QCOMPARE(lines.first(),
-                 u"4 taramadan 2 tanesi arşivlendi, 1 tanesi arşivlenemedi, 1 tanesi atlandı"_s);
+                 u"5 taramadan 2 tanesi arşivlendi, 1 tanesi arşivlenemedi, 2 tanesi atlandı"_s);
         QVERIFY2(lines.at(2).startsWith(u"2026_127 büyük.pdf: "_s), qPrintable(lines.at(2)));
-        QCOMPARE(lines.at(3), u"fatura.pdf: atlandı, adı bir dosya numarasıyla başlamıyor "
-                              u"(2026_123 ya da 2026-000123)"_s);
 
         const QStringList recorded = inbox.f.customs.recordedPaths(1);
         QCOMPARE(recorded.size(), 2);
@@ -155,18 +167,24 @@ private slots:
         QCOMPARE(inbox.f.customs.recordedPaths(6), QStringList());
         QCOMPARE(RecordFixture::bytes(big), bigBytes);
         QCOMPARE(RecordFixture::entries(inbox.f.monthFolder(u"2026"_s, u"04"_s)), QStringList());
-        QCOMPARE(inbox.inboxFiles(), (QStringList{u"2026_127 büyük.pdf"_s, u"fatura.pdf"_s}));
-        // The window shows what is left.
-        QCOMPARE(window.scans().size(), 2);
+        QCOMPARE(inbox.inboxFiles(),
+                 (QStringList{u"2026_123 yanlış.pdf"_s, u"2026_127 büyük.pdf"_s, u"fatura.pdf"_s}));
+        // The list shows what is left: the failure in its row, the scan left out still out.
+        QCOMPARE(window.scans().size(), 3);
+        QVERIFY(!window.isTicked(0));
+        QVERIFY(window.isTicked(1));
+        const auto *state = window.findChild<QTableWidget *>(u"LstTaramalar"_s)->item(1, 2);
+        QVERIFY2(state->text().startsWith(u"Arşivlenemedi: "_s), qPrintable(state->text()));
 
         inbox.f.prompter.clear();
         window.CmdArsivle_Click();
-        QCOMPARE(inbox.f.prompter.texts().value(0).section(u"\r\n"_s, 0, 0),
-                 u"2 taramadan 1 tanesi arşivlendi, 0 tanesi arşivlenemedi, 1 tanesi atlandı"_s);
+        QCOMPARE(inbox.f.prompter.texts(),
+                 QStringList{u"3 taramadan 1 tanesi arşivlendi, 0 tanesi arşivlenemedi, 2 "
+                             u"tanesi atlandı"_s});
         QCOMPARE(inbox.f.customs.recordedPaths(1), recorded);
         QCOMPARE(inbox.f.customs.recordedPaths(6).size(), 1);
         QCOMPARE(RecordFixture::bytes(inbox.f.customs.recordedPaths(6).first()), bigBytes);
-        QCOMPARE(inbox.inboxFiles(), QStringList{u"fatura.pdf"_s});
+        QCOMPARE(inbox.inboxFiles(), (QStringList{u"2026_123 yanlış.pdf"_s, u"fatura.pdf"_s}));
     }
 
     void aScanTakenMeanwhileIsNotFiledTwice()
@@ -177,13 +195,14 @@ private slots:
         FrmGelenTaramalar window(inbox.f.db, inbox.f.prompter, inbox.f.install.paths());
         window.Yenile();
         // Another workstation files the same scan from its own window first.
-        const StoreOutcome first =
+        const FiledScan first =
             fileScan(inbox.f.db, inbox.f.install.paths(), window.scans().first());
-        QVERIFY(wasFiled(first));
+        QCOMPARE(first.result(), FiledScan::Result::Filed);
         window.CmdArsivle_Click();
-        QVERIFY2(inbox.f.prompter.texts().value(0).contains(
-                     u"2026_123.pdf: tarama artık klasörde yok"_s),
-                 qPrintable(inbox.f.prompter.texts().value(0)));
+        QCOMPARE(inbox.f.prompter.texts(),
+                 QStringList{u"1 taramadan 0 tanesi arşivlendi, 0 tanesi arşivlenemedi, 1 "
+                             u"tanesi atlandı"_s});
+        QCOMPARE(inbox.f.prompter.messages().first().icon, Icon::Information);
         QCOMPARE(inbox.f.customs.recordedPaths(1).size(), 1);
         QVERIFY(!QFileInfo::exists(scan));
     }
