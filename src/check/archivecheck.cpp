@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <future>
@@ -149,12 +150,22 @@ QString oneLine(QString text)
 
 } // namespace
 
-Statement archiveSlotsStatement()
+namespace {
+
+// The key, the file number and the nine attachment columns, in that order.
+QString slotColumns()
 {
     QStringList columns = {u"DOSYAID"_s, u"DOSYAYIL"_s, u"DOSYANO"_s};
     for (int slot = 1; slot <= kSlots; ++slot)
         columns.append(attachmentColumn(slot));
-    return {u"SELECT "_s + columns.join(u", "_s) + u" FROM DOSYALAR ORDER BY DOSYAID"_s, {}};
+    return columns.join(u", "_s);
+}
+
+} // namespace
+
+Statement archiveSlotsStatement()
+{
+    return {u"SELECT "_s + slotColumns() + u" FROM DOSYALAR ORDER BY DOSYAID"_s, {}};
 }
 
 Result<ArchiveCheck> checkArchive(const Database &db, const InstallPaths &paths)
@@ -287,18 +298,26 @@ Result<ArchiveCheck> checkArchive(const Database &db, const InstallPaths &paths)
     }
 
     std::sort(unrecorded.begin(), unrecorded.end());
+    // A store writes the file under its archive name first and its record after: one that
+    // finished after the records were read is recorded by now. Its declaration is found by the
+    // file number the archive name carries; other names are no store's.
+    static const QRegularExpression archiveName(u"^(\\d{4})_(\\d{6})(_\\d)?\\.pdf$"_s,
+                                                QRegularExpression::CaseInsensitiveOption);
     for (const QString &path : std::as_const(unrecorded)) {
-        // A store writes the file first and its record after: one that finished after the
-        // records were read is recorded by now.
-        const auto now = db.query(recordingDeclarationsStatement(QFileInfo(path).fileName()));
-        if (!now)
-            return now.failure();
+        const QRegularExpressionMatch name = archiveName.match(QFileInfo(path).fileName());
         bool recordedNow = false;
-        for (qsizetype row = 0; row < now->rowCount() && !recordedNow; ++row) {
-            for (int slot = 1; slot <= kSlots && !recordedNow; ++slot) {
-                const QString value = now->value(row, kFirstSlotColumn + slot - 1).toString();
-                recordedNow = !value.trimmed().isEmpty() &&
-                              caseKey(cleanPath(value.trimmed())) == caseKey(path);
+        if (name.hasMatch()) {
+            const auto now = db.query(u"SELECT "_s + slotColumns() +
+                                          u" FROM DOSYALAR WHERE DOSYAYIL = ? AND DOSYANO = ?"_s,
+                                      {name.captured(1).toInt(), name.captured(2).toInt()});
+            if (!now)
+                return now.failure();
+            for (qsizetype row = 0; row < now->rowCount() && !recordedNow; ++row) {
+                for (int slot = 1; slot <= kSlots && !recordedNow; ++slot) {
+                    const QString value =
+                        now->value(row, kFirstSlotColumn + slot - 1).toString().trimmed();
+                    recordedNow = !value.isEmpty() && caseKey(cleanPath(value)) == caseKey(path);
+                }
             }
         }
         if (recordedNow)
