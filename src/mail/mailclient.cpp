@@ -74,28 +74,27 @@ Result<QStringList> MailClient::addressListNames() const
     return names;
 }
 
-Result<MailMessage> MailClient::message(const MailItem &item) const
-{
-    const auto settings = readMailSettings(m_paths);
-    if (!settings)
-        return settings.failure();
+namespace {
 
-    // The book is read once, and only when a recipient names an entry.
+// The item's message under these settings: recipients resolved (the address book is read once,
+// and only when a recipient names an entry), the sender, the subject on one line, dated now.
+Result<MailMessage> messageFor(const MailSettings &settings, const MailItem &item)
+{
     std::optional<Result<QList<Contact>>> book;
     const auto entries = [&]() -> Result<QList<Contact>> {
         if (!book) {
-            if (settings->addressBook.isEmpty())
+            if (settings.addressBook.isEmpty())
                 book = Failure{u"Alıcılar arasında ad var, ama mail ayarlarında adres defteri "
                                u"seçilmemiş; adres yazın ya da adres defterini seçin !!"_s,
                                kMailRefusal};
             else
-                book = readAddressBook(settings->addressBook);
+                book = readAddressBook(settings.addressBook);
         }
         return *book;
     };
 
     MailMessage message;
-    message.from = {settings->senderName, settings->senderAddress};
+    message.from = {settings.senderName, settings.senderAddress};
     for (const auto &[text, list] :
          {std::pair{&item.to, &message.to}, std::pair{&item.cc, &message.cc},
           std::pair{&item.bcc, &message.bcc}}) {
@@ -111,14 +110,12 @@ Result<MailMessage> MailClient::message(const MailItem &item) const
     return message;
 }
 
-Result<MailMessage> MailClient::sendable(const MailItem &item) const
+// The same, for a mail that is to go out: the settings complete and at least one recipient.
+Result<MailMessage> sendableFor(const MailSettings &settings, const MailItem &item)
 {
-    const auto settings = readMailSettings(m_paths);
-    if (!settings)
-        return settings.failure();
-    if (const QString missing = missingForSending(*settings); !missing.isEmpty())
+    if (const QString missing = missingForSending(settings); !missing.isEmpty())
         return Failure{missing, kMailRefusal};
-    auto built = message(item);
+    auto built = messageFor(settings, item);
     if (!built)
         return built.failure();
     if (built->envelopeRecipients().isEmpty())
@@ -126,14 +123,32 @@ Result<MailMessage> MailClient::sendable(const MailItem &item) const
     return built;
 }
 
-Status MailClient::send(const MailItem &item, QString *copyProblem) const
+} // namespace
+
+Result<MailMessage> MailClient::message(const MailItem &item) const
 {
-    const auto built = sendable(item);
-    if (!built)
-        return built.failure();
     const auto settings = readMailSettings(m_paths);
     if (!settings)
         return settings.failure();
+    return messageFor(*settings, item);
+}
+
+Result<MailMessage> MailClient::sendable(const MailItem &item) const
+{
+    const auto settings = readMailSettings(m_paths);
+    if (!settings)
+        return settings.failure();
+    return sendableFor(*settings, item);
+}
+
+Status MailClient::send(const MailItem &item, QString *copyProblem) const
+{
+    const auto settings = readMailSettings(m_paths);
+    if (!settings)
+        return settings.failure();
+    const auto built = sendableFor(*settings, item);
+    if (!built)
+        return built.failure();
 
     // The message is written whole before the server is called: a file that cannot be read
     // stops the mail before anything is sent.

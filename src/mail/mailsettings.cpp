@@ -127,7 +127,7 @@ Result<MailSettings> readMailSettings(const InstallPaths &paths)
 Status writeMailSettings(const InstallPaths &paths, const MailSettings &settings)
 {
     // A line break inside a value would make a line of its own when the file is read back.
-    const auto one = [](const QString &value) { return joinedLines(value); };
+    const auto one = joinedLines;
     const SmtpServer &server = settings.server;
     const QStringList lines = {
         kHost + u'=' + one(server.host),

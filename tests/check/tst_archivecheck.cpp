@@ -5,6 +5,7 @@
 #include "check/frmarsivkontrol.h"
 #include "common/handoff.h"
 #include "customsfixture.h"
+#include "platform/clock.h"
 #include "platform/datagrid.h"
 #include "platform/resultsetmodel.h"
 #include "scriptedprompter.h"
@@ -78,8 +79,7 @@ struct Archive
         // still going on, and is told as such.
         QFile leftover(file(folder + u".tovarmesk-a1b2c3.tmp"_s));
         leftover.open(QIODevice::ReadWrite);
-        leftover.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
-                             QFileDevice::FileModificationTime);
+        leftover.setFileTime(Clock::now().addSecs(-3600), QFileDevice::FileModificationTime);
         QFile::link(sibling() + u"/2010"_s, root + u"/2010/baglanti"_s);
     }
     QString sibling() const { return root + u'2'; }
