@@ -1,6 +1,6 @@
 #include "benchsupport.h"
 
-#include "app/demodata.h"
+#include "demo/demodata.h"
 #include "db/customsschema.h"
 #include "platform/sqliteextensions.h"
 

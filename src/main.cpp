@@ -1,5 +1,5 @@
 #include "app/commandline.h"
-#include "app/demodata.h"
+#include "demo/demodata.h"
 #include "app/frmanamenu.h"
 #include "platform/database.h"
 #include "platform/qtprompter.h"

@@ -1,6 +1,6 @@
 #include "commandline.h"
 
-#include "app/demodata.h"
+#include "demo/demodata.h"
 #include "app/startup.h"
 #include "check/archivecheck.h"
 #include "common/countline.h"

@@ -4,7 +4,7 @@
 #include "db/customsschema.h"
 #include "db/statements.h"
 #include "platform/clock.h"
-#include "record/archive.h"
+#include "archive/archive.h"
 
 #include <QDir>
 #include <QDirIterator>

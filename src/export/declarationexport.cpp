@@ -1,7 +1,7 @@
 #include "declarationexport.h"
 
 #include "common/declarationbody.h"
-#include "db/archivelayout.h"
+#include "archive/archivelayout.h"
 #include "db/statements.h"
 #include "platform/database.h"
 #include "platform/drives.h"

@@ -1,6 +1,6 @@
 #include "scaninbox.h"
 
-#include "db/archivelayout.h"
+#include "archive/archivelayout.h"
 #include "db/statements.h"
 #include "platform/database.h"
 

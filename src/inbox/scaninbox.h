@@ -2,7 +2,7 @@
 
 #include "common/settingsfiles.h"
 #include "platform/failure.h"
-#include "record/archive.h"
+#include "archive/archive.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "mailing.h"
 
-#include "db/archivelayout.h"
+#include "archive/archivelayout.h"
 #include "platform/resultset.h"
 
 #include <QDate>

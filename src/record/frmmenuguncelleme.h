@@ -2,7 +2,7 @@
 
 #include "common/declarationbody.h"
 #include "common/settingsfiles.h"
-#include "record/archive.h"
+#include "archive/archive.h"
 
 #include <QMap>
 #include <QWidget>

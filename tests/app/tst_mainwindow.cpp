@@ -1,4 +1,4 @@
-#include "app/demodata.h"
+#include "demo/demodata.h"
 #include "app/frmanamenu.h"
 #include "customsfixture.h"
 #include "list/listpanel.h"

@@ -1,7 +1,7 @@
 // A working session against a scripted SQL Server through QODBC and FreeTDS: the main list, the
 // record page's reads and writes, and a connection that drops in the middle.
 
-#include "app/demodata.h"
+#include "demo/demodata.h"
 #include "record/frmmenuguncelleme.h"
 #include "sqlserverapp.h"
 

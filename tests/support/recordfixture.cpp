@@ -1,6 +1,6 @@
 #include "recordfixture.h"
 
-#include "app/demodata.h"
+#include "demo/demodata.h"
 #include "db/customsschema.h"
 
 #include <QDir>

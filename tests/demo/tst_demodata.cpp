@@ -1,4 +1,4 @@
-#include "app/demodata.h"
+#include "demo/demodata.h"
 #include "common/settingsfiles.h"
 #include "db/customsschema.h"
 #include "mail/addressbook.h"

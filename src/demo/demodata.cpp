@@ -6,7 +6,7 @@
 #include "platform/clock.h"
 #include "platform/database.h"
 #include "platform/fileops.h"
-#include "record/archive.h"
+#include "archive/archive.h"
 
 #include <QBuffer>
 #include <QDate>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/archivelayout.h"
+#include "archive/archivelayout.h"
 #include "platform/database.h"
 #include "platform/failure.h"
 #include "platform/fileops.h"

@@ -1,4 +1,4 @@
-#include "record/archive.h"
+#include "archive/archive.h"
 
 #include <QDir>
 #include <QTest>
