@@ -1,6 +1,6 @@
 #include "app/commandline.h"
-#include "demo/demodata.h"
 #include "app/frmanamenu.h"
+#include "demo/demodata.h"
 #include "platform/database.h"
 #include "platform/qtprompter.h"
 #include "platform/turkish.h"
@@ -69,6 +69,13 @@ int main(int argc, char *argv[])
     install.addTo(parser);
     parser.addOptions({demo, demoSize, demoSeed, screenshot});
     parser.process(app);
+    // The window takes no words: a stray one is a mistyped command, not something to open over.
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "unknown command: %s\n%s",
+                     qPrintable(parser.positionalArguments().first()),
+                     qPrintable(parser.helpText()));
+        return 2;
+    }
 
     InstallPaths paths = InstallPaths::fromCommandLine(parser.value(install.installDir));
     if (parser.isSet(demo) || parser.isSet(install.demoDir)) {

@@ -1,10 +1,10 @@
 #include "commandline.h"
 
-#include "demo/demodata.h"
 #include "app/startup.h"
 #include "check/archivecheck.h"
 #include "common/countline.h"
 #include "db/statements.h"
+#include "demo/demodata.h"
 #include "export/declarationexport.h"
 #include "inbox/scaninbox.h"
 #include "mail/mailing.h"
@@ -23,6 +23,17 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const char *const kCommands[] = {"search", "export", "mail", "inbox", "check"};
+
+QString commandsUsage()
+{
+    QStringList commands;
+    for (const char *command : kCommands)
+        commands.append(QString::fromLatin1(command));
+    return u"Usage: tovarmesk-arsiv [options]  (the program's window)\n"
+           u"       tovarmesk-arsiv COMMAND [arguments] [options]\n"
+           u"Commands: "_s +
+           commands.join(u", "_s) + u"\nEach command's options: tovarmesk-arsiv COMMAND --help"_s;
+}
 
 void print(std::FILE *stream, const QString &line)
 {
@@ -436,8 +447,13 @@ int fileInbox(const QStringList &arguments, std::FILE *out, std::FILE *err)
         print(out, tsvCell(scan.fileName) + u'\t' + scan.fileNumber + u'\t' + tsvCell(what));
         std::fflush(out);
     }
-    if (!parser.isSet(dryRun)) {
-        const int total = int(scans->size());
+    const int total = int(scans->size());
+    if (parser.isSet(dryRun)) {
+        const auto ready = std::count_if(scans->cbegin(), scans->cend(), [](const InboxScan &s) {
+            return s.state == InboxScan::State::Ready;
+        });
+        print(out, inboxPlanLine(total, int(ready)));
+    } else {
         print(out, inboxSummaryLine(total, filed, failed, total - filed - failed));
     }
     const int written = finished(out, err);
@@ -505,10 +521,9 @@ Result<int> InstallOptions::loginTimeoutFrom(const QCommandLineParser &parser) c
 
 bool isCommand(int argc, char *argv[])
 {
-    if (argc < 2)
-        return false;
-    return std::any_of(std::begin(kCommands), std::end(kCommands),
-                       [argv](const char *command) { return std::strcmp(argv[1], command) == 0; });
+    // The windowed program takes options only: any other first word is a command, known or not,
+    // and an unknown one is refused rather than opening a window a script would wait on.
+    return argc >= 2 && argv[1][0] != '-';
 }
 
 bool commandNeedsDemo(int argc, char *argv[])
@@ -535,5 +550,6 @@ int runCommand(const QStringList &arguments, std::FILE *out, std::FILE *err)
     if (command == u"check"_s)
         return checkArchiveCommand(arguments, out, err);
     print(err, u"unknown command: "_s + command);
+    print(err, commandsUsage());
     return 2;
 }

@@ -1,5 +1,6 @@
 #include "settingspanel.h"
 
+#include "inbox/scaninbox.h"
 #include "mail/mailsettingsdialog.h"
 #include "platform/drives.h"
 #include "platform/folderlist.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStyle>
 
 using namespace Qt::StringLiterals;
@@ -88,9 +90,19 @@ SettingsPanel::SettingsPanel(const InstallPaths &paths, Prompter &prompter, QWid
     auto *chooseInbox =
         new QPushButton(style()->standardIcon(QStyle::SP_DirOpenIcon), u"Seç..."_s, this);
     chooseInbox->setObjectName(u"CmdGelenKlasorSec"_s);
+    // A scan still being written (a scanner, a copy over the network) is not filed: it must lie
+    // unchanged this long first.
+    TxtGelenBekleme = new QSpinBox(this);
+    TxtGelenBekleme->setObjectName(u"TxtGelenBekleme"_s);
+    TxtGelenBekleme->setRange(0, 3600);
+    TxtGelenBekleme->setSuffix(u" sn"_s);
+    TxtGelenBekleme->setToolTip(u"Bir tarama bu kadar süre değişmeden durduktan sonra "
+                                u"arşivlenir (tarayıcı ya da kopyalama bitmiş olsun diye)."_s);
     auto *inboxRow = new QHBoxLayout;
     inboxRow->addWidget(TxtGelenKlasor, 1);
     inboxRow->addWidget(chooseInbox);
+    inboxRow->addWidget(new QLabel(u"Bekleme :"_s, this));
+    inboxRow->addWidget(TxtGelenBekleme);
     layout->addWidget(new QLabel(u"Gelen Taramalar Klasörü :"_s, this), 6, 1);
     layout->addLayout(inboxRow, 7, 1);
     layout->addWidget(CmdMailAyarlari, 8, 1, Qt::AlignRight);
@@ -103,6 +115,12 @@ SettingsPanel::SettingsPanel(const InstallPaths &paths, Prompter &prompter, QWid
     connect(CmdMailAyarlari, &QPushButton::clicked, this,
             [this] { editMailSettings(m_paths, m_prompter, this); });
     connect(chooseInbox, &QPushButton::clicked, this, &SettingsPanel::CmdGelenKlasorSec_Click);
+    connect(TxtGelenBekleme, &QSpinBox::editingFinished, this, [this] {
+        if (TxtGelenBekleme->value() == inboxSettleSeconds(m_paths, kDefaultSettleSeconds))
+            return;
+        if (Status written = writeInboxSettleSeconds(m_paths, TxtGelenBekleme->value()); !written)
+            m_prompter.showFailure(written.failure());
+    });
 }
 
 void SettingsPanel::CmdGelenKlasorSec_Click()
@@ -121,6 +139,7 @@ void SettingsPanel::CmdGelenKlasorSec_Click()
 void SettingsPanel::showLocation()
 {
     TxtGelenKlasor->setText(inboxFolder(m_paths));
+    TxtGelenBekleme->setValue(inboxSettleSeconds(m_paths, kDefaultSettleSeconds));
     const QString location = ArsivYeri_oku(m_paths);
     txtDokumanYer->setPlainText(location);
     if (!folderExists(location.trimmed()) || !Dir1->setPath(location))

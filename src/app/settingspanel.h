@@ -10,6 +10,7 @@ class Prompter;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QSpinBox;
 
 // Where archived PDFs go: shows the stored archive location, lets the clerk pick a folder or
 // create a new one, and stores the choice.
@@ -39,5 +40,6 @@ private:
     QPushButton *CmdArsivPathOlustur = nullptr;
     QPushButton *CmdMailAyarlari = nullptr;
     QLineEdit *TxtGelenKlasor = nullptr;
+    QSpinBox *TxtGelenBekleme = nullptr; // seconds a scan lies unchanged before it is filed
     QPlainTextEdit *txtDokumanYer = nullptr;
 };

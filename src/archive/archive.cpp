@@ -1,5 +1,7 @@
 #include "archive.h"
 
+#include "archive/pathidentity.h"
+
 #include "common/settingsfiles.h"
 #include "db/customsschema.h"
 #include "db/statements.h"
@@ -10,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -58,6 +61,13 @@ bool isAttachmentColumn(const QString &column)
     return false;
 }
 
+bool isClaimedName(const QString &fileName)
+{
+    static const QRegularExpression claimed(u" \\(arsivleniyor [0-9a-f]{6}\\)\\.[^.]+$"_s,
+                                            QRegularExpression::CaseInsensitiveOption);
+    return claimed.match(fileName).hasMatch();
+}
+
 QString claimedName(const QString &sourcePath)
 {
     const QFileInfo info(sourcePath);
@@ -81,35 +91,58 @@ StoreOutcome outcome(Kind kind, Failure failure = {})
     return result;
 }
 
-Failure copyFailure(const QFile &source, const QString &target)
+QString fileNumberOf(const ResultSet &rows, qsizetype row)
 {
-    Failure failure = pathFileAccessError(target);
-    if (source.error() == QFileDevice::PermissionsError)
-        failure = permissionDenied(target);
-    return failure;
+    return DosyaNo_bicimle(cellText(rows.value(row, 1)), cellText(rows.value(row, 2)));
 }
 
-// The file number of a declaration that records `path` in any attachment column, under this or
-// any other spelling of its folder, or "".
+} // namespace
+
 Result<QString> recordingDeclaration(const Database &db, const QString &path)
 {
     const QFileInfo info(path);
     const QStringList spellings{path, QDir::toNativeSeparators(info.absoluteFilePath()),
                                 QDir::toNativeSeparators(info.canonicalFilePath())};
-    const auto rows = db.query(recordingDeclarationsStatement(info.fileName()));
+    const auto holds = [&](const QString &recorded) {
+        return !recorded.isEmpty() &&
+               (spellings.contains(recorded) || isSameFile(recorded.trimmed(), path));
+    };
+    // A recorded file is looked for by its name; a link to it may have another name, and then
+    // the name it leads to is looked for too.
+    QStringList names{info.fileName()};
+    if (const QString target = QFileInfo(info.canonicalFilePath()).fileName();
+        !target.isEmpty() && !names.contains(target))
+        names.append(target);
+    for (const QString &name : std::as_const(names)) {
+        const auto rows = db.query(recordingDeclarationsStatement(name));
+        if (!rows)
+            return rows.failure();
+        for (qsizetype row = 0; row < rows->rowCount(); ++row) {
+            for (int column = 3; column < rows->columnCount(); ++column) {
+                if (holds(rows->value(row, column).toString()))
+                    return fileNumberOf(*rows, row);
+            }
+        }
+    }
+    // A file with more than one name may be a hard link to a recorded PDF under a name that
+    // tells nothing: every recorded path is looked at. Scans rarely have a second name.
+    if (fileKey(path).links <= 1)
+        return QString();
+    const FileKey key = fileKey(path);
+    const auto rows = db.query(recordedSlotsStatement());
     if (!rows)
         return rows.failure();
     for (qsizetype row = 0; row < rows->rowCount(); ++row) {
         for (int column = 3; column < rows->columnCount(); ++column) {
-            const QString recorded = rows->value(row, column).toString();
-            if (!recorded.isEmpty() &&
-                (spellings.contains(recorded) || isSameFile(recorded.trimmed(), path)))
-                return DosyaNo_bicimle(cellText(rows->value(row, 1)),
-                                       cellText(rows->value(row, 2)));
+            const QString recorded = rows->value(row, column).toString().trimmed();
+            if (!recorded.isEmpty() && fileKey(recorded).sameAs(key))
+                return fileNumberOf(*rows, row);
         }
     }
     return QString();
 }
+
+namespace {
 
 // The stored paths of a declaration as its row holds them now: the non-empty slots in order.
 Result<QStringList> readStoredPaths(const Database &db, const QString &dosyaId)
@@ -210,6 +243,17 @@ StoreOutcome storePdf(const Database &db, const StoreRequest &request)
         refused.sourceNowAt = release();
         return refused;
     };
+    // A scan listed a moment ago may still be growing: a scanner, or a copy over the network,
+    // writing it in bursts. Taken now, its first half would be filed and the rest lost.
+    const auto unchanged = [&] {
+        if (!request.listedSource.exists)
+            return true;
+        const FileIdentity now = fileIdentity(source);
+        return now.exists && now.size == request.listedSource.size &&
+               now.modified == request.listedSource.modified;
+    };
+    if (!unchanged())
+        return refuse(outcome(Kind::SourceChanging));
 
     // Copy straight to the archive name: nothing ever lies in the archive under the source's
     // own name, and a file already there is never replaced. One that no record points at, of
@@ -233,16 +277,25 @@ StoreOutcome storePdf(const Database &db, const StoreRequest &request)
     }
 
     if (!leftover) {
-        // A failed copy leaves nothing behind (Qt copies through a temporary file), and a file
+        // A failed copy leaves nothing behind (it is written beside and then named), and a file
         // that appeared under the name meanwhile belongs to someone else: nothing is removed.
-        QFile file(source);
-        if (!file.copy(target))
-            return refuse(outcome(Kind::FileFailure, QFileInfo::exists(target)
-                                                         ? fileAlreadyExists(target)
-                                                         : copyFailure(file, target)));
+        if (Status copied = copyFileNew(source, target); !copied) {
+            // A claimed scan that cannot be read is named by the name the clerk knows.
+            Failure failure = copied.failure();
+            failure.description.replace(QDir::toNativeSeparators(source),
+                                        QDir::toNativeSeparators(y));
+            return refuse(outcome(Kind::FileFailure, failure));
+        }
         // The archived copy belongs to the archive, whatever rights the scanned file had.
         QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                           QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        if (!unchanged()) {
+            const bool removed = QFile::remove(target) || !QFileInfo::exists(target);
+            StoreOutcome changing = refuse(outcome(Kind::SourceChanging));
+            if (!removed)
+                changing.copyKept = target;
+            return changing;
+        }
     }
 
     // Only an empty slot is written: a path stored meanwhile by another workstation, or missed

@@ -18,8 +18,17 @@ QString nextArchiveName(const QString &yearPart, const QString &numberPart, int 
 // workstation could take at the same moment.
 QString claimedName(const QString &sourcePath);
 
+// Whether a file name is such a claimed name: "<name> (arsivleniyor 1a2b3c).pdf". Such a file
+// is another store's, in progress or cut short; it is never taken for a scan of its own.
+bool isClaimedName(const QString &fileName);
+
 // The attachment column a store writes, chosen by the number of stored PDFs (0 to 8).
 QString storeColumn(int stored);
+
+// The file number of a declaration whose attachment slot records the file at `path`, under any
+// spelling (another root, a link, another mount), or "" when none does. A link to a recorded
+// PDF, symbolic or hard and of whatever name, is found too.
+Result<QString> recordingDeclaration(const Database &db, const QString &path);
 
 // What "Kaydet" works with: the page's fields as they stand.
 struct StoreRequest
@@ -35,6 +44,9 @@ struct StoreRequest
     QString dosyaId;        // the key, exactly as handed over
     QString archiveRoot;    // the archive location of the page's last fill
     QStringList shownPaths; // the stored paths the page shows, in slot order
+    // The source's size and time when it was listed; when set, a source that has changed since
+    // (a scanner still writing it) is put back and not stored.
+    FileIdentity listedSource;
 };
 
 struct StoreOutcome
@@ -48,6 +60,7 @@ struct StoreOutcome
         NoSourceChosen,
         SourceFolderMissing,
         SourceFileMissing, // also when another workstation took the scan first
+        SourceChanging,    // the source changed since it was listed: still being written
         SourceRecorded,    // the chosen PDF is the recorded PDF of a declaration
         AlreadyArchived,   // the chosen PDF holds the bytes of one this declaration has stored
         NoArchiveLocation, // the settings name no usable archive folder

@@ -20,6 +20,30 @@ QStringList storedPaths(const ResultSet &detail)
     return paths;
 }
 
+QString slotGapText(unsigned emptySlots, int filledSlot)
+{
+    QStringList empty;
+    for (int slot = 1; slot <= 9; ++slot) {
+        if (emptySlots & (1u << (slot - 1)))
+            empty.append(QString::number(slot));
+    }
+    return u"Slot "_s + empty.join(u", "_s) + u" boş iken slot "_s + QString::number(filledSlot) +
+           u" dolu: bu boşluk yeni PDF kaydını engelleyebilir."_s;
+}
+
+QString slotGapText(const ResultSet &rows, qsizetype row)
+{
+    unsigned empty = 0;
+    for (int slot = 1; slot <= 9; ++slot) {
+        // Empty as stores count slots: one of blanks counts as filled.
+        if (rows.value(row, attachmentColumn(slot)).toString().isEmpty())
+            empty |= 1u << (slot - 1);
+        else if (empty != 0)
+            return slotGapText(empty, slot);
+    }
+    return {};
+}
+
 QDate declarationDate(const ResultSet &detail)
 {
     const QVariant date = detail.value(0, u"BEYANNAMETARIHI");

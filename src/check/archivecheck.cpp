@@ -1,10 +1,11 @@
 #include "archivecheck.h"
 
+#include "archive/archive.h"
+#include "archive/archivelayout.h"
 #include "common/settingsfiles.h"
 #include "db/customsschema.h"
 #include "db/statements.h"
 #include "platform/clock.h"
-#include "archive/archive.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -127,17 +128,6 @@ QString placeText(const ArchivePlace &place)
     return place.fileNumber + u" slot "_s + QString::number(place.slot);
 }
 
-// "1, 3": the slots whose bits are set, slot 1 in bit 0.
-QString slotList(unsigned bits)
-{
-    QStringList texts;
-    for (int slot = 1; slot <= kSlots; ++slot) {
-        if (bits & (1u << (slot - 1)))
-            texts.append(QString::number(slot));
-    }
-    return texts.join(u", "_s);
-}
-
 // A cell kept on its line and in its column.
 QString oneLine(QString text)
 {
@@ -225,8 +215,7 @@ Result<ArchiveCheck> checkArchive(const Database &db, const InstallPaths &paths)
             if (empty != 0 && !gapReported) {
                 gapReported = true;
                 report(&entry, ArchiveFindingKind::SlotGap, {placeOf(rows, entry)}, entry.path,
-                       u"Slot "_s + slotList(empty) + u" boş iken slot "_s + QString::number(slot) +
-                           u" dolu: bu boşluk yeni PDF kaydını engelleyebilir."_s);
+                       slotGapText(empty, slot));
             }
             if (entry.path.isEmpty()) {
                 report(&entry, ArchiveFindingKind::MissingFile, {placeOf(rows, entry)}, QString(),

@@ -162,9 +162,39 @@ QString inboxFolder(const InstallPaths &paths)
     return lines && !lines->isEmpty() ? lines->first().trimmed() : QString();
 }
 
+namespace {
+
+// The lines of gelenpdf.fle with one of them replaced, the others kept.
+Status writeInboxLine(const InstallPaths &paths, qsizetype index, const QString &value)
+{
+    const auto read = readSettingsLines(paths.inboxLocationFile());
+    QStringList lines = read ? *read : QStringList();
+    while (lines.size() <= index)
+        lines.append(QString());
+    lines[index] = value;
+    return writeSettingsLines(paths.inboxLocationFile(), lines);
+}
+
+} // namespace
+
 Status writeInboxFolder(const InstallPaths &paths, const QString &folder)
 {
-    return writeSettingsLines(paths.inboxLocationFile(), {folder});
+    return writeInboxLine(paths, 0, folder);
+}
+
+int inboxSettleSeconds(const InstallPaths &paths, int fallback)
+{
+    const auto lines = readSettingsLines(paths.inboxLocationFile());
+    if (!lines || lines->size() < 2)
+        return fallback;
+    bool ok = false;
+    const int seconds = lines->at(1).trimmed().toInt(&ok);
+    return ok && seconds >= 0 && seconds <= 3600 ? seconds : fallback;
+}
+
+Status writeInboxSettleSeconds(const InstallPaths &paths, int seconds)
+{
+    return writeInboxLine(paths, 1, QString::number(seconds));
 }
 
 ArchiveLocationProblem archiveLocationProblem(const QString &location)

@@ -47,9 +47,14 @@ QString DosyaNo_bicimle(const QString &year, const QString &number);
 // missing or cannot be read counts as empty.
 QString ArsivYeri_oku(const InstallPaths &paths);
 Status ArsivYeri_yaz(const InstallPaths &paths, const QString &location);
-// The folder the office scans into, the scan inbox: one line of gelenpdf.fle; "" when unset.
+// The folder the office scans into, the scan inbox: the first line of gelenpdf.fle; "" when
+// unset.
 QString inboxFolder(const InstallPaths &paths);
 Status writeInboxFolder(const InstallPaths &paths, const QString &folder);
+// How many seconds a scan must lie unchanged before the inbox takes it for finished: the second
+// line of gelenpdf.fle, 0 to 3600; `fallback` when there is none or it is no such number.
+int inboxSettleSeconds(const InstallPaths &paths, int fallback);
+Status writeInboxSettleSeconds(const InstallPaths &paths, int seconds);
 // Why an archive location cannot take PDFs. It must name an existing folder by an absolute path
 // (a relative one would depend on where the program was started, and be recorded so); the file
 // system's root "/" is never one. A Windows drive root ("C:", "C:\") is.

@@ -91,3 +91,16 @@ Statement recordingDeclarationsStatement(const QString &fileName)
                     u" FROM DOSYALAR WHERE "_s + conditions.join(u" OR "_s);
     return statement;
 }
+
+Statement recordedSlotsStatement()
+{
+    QStringList columns;
+    QStringList filled;
+    for (int slot = 1; slot <= 9; ++slot) {
+        columns.append(attachmentColumn(slot));
+        filled.append(attachmentColumn(slot) + u" <> ''"_s);
+    }
+    return {u"SELECT DOSYAID, DOSYAYIL, DOSYANO, "_s + columns.join(u", "_s) +
+                u" FROM DOSYALAR WHERE "_s + filled.join(u" OR "_s),
+            {}};
+}

@@ -28,3 +28,7 @@ Statement slotsStatement(const QString &dosyaId);
 // folder it is recorded under: DOSYAID, DOSYAYIL, DOSYANO and the nine attachment columns. The
 // name is bound once per column as a LIKE pattern; the caller decides which rows hold that file.
 Statement recordingDeclarationsStatement(const QString &fileName);
+
+// The declarations with any attachment slot filled: DOSYAID, DOSYAYIL, DOSYANO and the nine
+// attachment columns.
+Statement recordedSlotsStatement();

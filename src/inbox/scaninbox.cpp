@@ -2,13 +2,19 @@
 
 #include "archive/archivelayout.h"
 #include "db/statements.h"
+#include "platform/clock.h"
 #include "platform/database.h"
+#include "platform/fileops.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QThread>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -21,8 +27,15 @@ struct Plan
     StoreRequest request;
     QString fileNumber;
     bool hasDate = false;
+    bool hasDetails = true; // false: the detail statement finds no row (no item lines)
+    QString slotGap;        // the gap in its slots, as the check tells it; "" when none
     ArchiveFolders folders; // empty without a date or a usable archive location
 };
+
+QString noDetailsText(const QString &dosyaId)
+{
+    return dosyaId + u" ID numaralı kaydın detay bilgilerine ulaşılamadı.."_s;
+}
 
 Result<Plan> planStore(const Database &db, const InstallPaths &paths, const QString &dosyaId,
                        const QString &sourcePath)
@@ -30,8 +43,11 @@ Result<Plan> planStore(const Database &db, const InstallPaths &paths, const QStr
     const auto detail = db.query(detailStatement(db.dialect(), dosyaId));
     if (!detail)
         return detail.failure();
-    if (detail->isEmpty())
-        return Failure{dosyaId + u" ID numaralı kaydın detay bilgilerine ulaşılamadı.."_s, 0};
+    if (detail->isEmpty()) {
+        Plan none;
+        none.hasDetails = false;
+        return none;
+    }
     const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
     const auto text = [&detail, &turkish](QStringView column) {
         return cellText(detail->value(0, column), turkish);
@@ -52,6 +68,7 @@ Result<Plan> planStore(const Database &db, const InstallPaths &paths, const QStr
     plan.hasDate = date.isValid();
     request.hasDate = plan.hasDate;
     request.targetName = nextArchiveName(request.yearPart, request.numberPart, request.stored);
+    plan.slotGap = slotGapText(*detail);
     if (plan.hasDate && isUsableArchiveLocation(request.archiveRoot)) {
         plan.folders =
             archiveFolders(request.archiveRoot, date.toString(u"yyyy"_s), date.toString(u"MM"_s));
@@ -60,10 +77,98 @@ Result<Plan> planStore(const Database &db, const InstallPaths &paths, const QStr
     return plan;
 }
 
+// Whether the file reads as a whole PDF: "%PDF-" at its start, "%%EOF" within its last KiB.
+bool isWholePdf(const QString &path, qint64 size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    if (file.read(5) != "%PDF-")
+        return false;
+    constexpr qint64 kTail = 1024;
+    if (!file.seek(std::max<qint64>(0, size - kTail)))
+        return false;
+    return file.read(kTail).contains("%%EOF");
+}
+
+// What the name and the file itself say of a scan, before any declaration is looked at: its
+// state (Ready when nothing stands in the way so far), its file number and what it was listed
+// as. A failure is the database's.
+Status lookAtFile(const Database &db, InboxScan &scan, int settleSeconds)
+{
+    using State = InboxScan::State;
+    if (isClaimedName(scan.fileName)) {
+        scan.state = State::Claimed;
+        return {};
+    }
+    if (beginsWithDate(scan.fileName)) {
+        scan.state = State::DateName;
+        return {};
+    }
+    const auto number = fileNumberOfName(scan.fileName);
+    if (!number) {
+        scan.state = State::NoNumber;
+        return {};
+    }
+    scan.fileNumber =
+        DosyaNo_bicimle(QString::number(number->year), QString::number(number->number));
+
+    // A link, or a file with a second name, may be a declaration's recorded PDF: filed again it
+    // would belong to two declarations.
+    const QFileInfo info(scan.path);
+    const bool link = info.isSymLink();
+    if (link || fileKey(scan.path).links > 1) {
+        const auto holder = recordingDeclaration(db, scan.path);
+        if (!holder)
+            return holder.failure();
+        if (!holder->isEmpty()) {
+            scan.state = State::Recorded;
+            scan.detail = *holder;
+            return {};
+        }
+    }
+    if (link) {
+        scan.state = State::Link;
+        scan.detail = QDir::toNativeSeparators(info.symLinkTarget());
+        return {};
+    }
+
+    scan.listed = fileIdentity(scan.path);
+    const qint64 age = scan.listed.modified.msecsTo(Clock::now());
+    if (!scan.listed.exists || age < qint64(settleSeconds) * 1000) {
+        // A time ahead of the clock is no older: it may be a share's clock running ahead.
+        scan.state = State::Writing;
+    } else if (scan.listed.size == 0) {
+        scan.state = State::Empty;
+    } else if (!isWholePdf(scan.path, scan.listed.size)) {
+        scan.state = State::NotPdf;
+    } else {
+        scan.state = State::Ready;
+    }
+    return {};
+}
+
 } // namespace
+
+bool beginsWithDate(const QString &fileName)
+{
+    static const QRegularExpression separated(u"^(\\d{4})[-_.](\\d{2})[-_.](\\d{2})(?!\\d)"_s);
+    static const QRegularExpression joined(u"^(\\d{4})(\\d{2})(\\d{2})[-_. ]"_s);
+    for (const QRegularExpression *form : {&separated, &joined}) {
+        const QRegularExpressionMatch match = form->match(fileName);
+        if (match.hasMatch() &&
+            QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt())
+                .isValid())
+            return true;
+    }
+    return false;
+}
 
 std::optional<NameNumber> fileNumberOfName(const QString &fileName)
 {
+    // "2025-06-10 093512.pdf" is a scanner's date, not file 2025/000006.
+    if (beginsWithDate(fileName))
+        return std::nullopt;
     static const QRegularExpression form(u"^(\\d{4})[-_](\\d{1,6})(?!\\d)"_s);
     const QRegularExpressionMatch match = form.match(fileName);
     if (!match.hasMatch())
@@ -86,6 +191,25 @@ QString InboxScan::reason() const
         return {};
     case State::NoNumber:
         return u"adı bir dosya numarasıyla başlamıyor (2026_123 ya da 2026-000123)"_s;
+    case State::DateName:
+        return u"adı bir tarihle başlıyor"_s;
+    case State::Claimed:
+        return u"başka bir arşivleme işlemi bu taramayı almış; yarıda kaldıysa kayıt sayfasından "
+               u"seçip kaydediniz"_s;
+    case State::Link:
+        return u"bağlantı; asıl dosyayı ("_s + detail + u") arşivleyiniz"_s;
+    case State::Recorded:
+        return u"bu dosya "_s + detail + u" dosyasında zaten kayıtlı"_s;
+    case State::Writing:
+        return u"henüz yazılıyor"_s;
+    case State::Empty:
+        return u"boş dosya"_s;
+    case State::NotPdf:
+        return u"PDF değil ya da eksik"_s;
+    case State::NoDetails:
+        return noDetailsText(dosyaId);
+    case State::SlotGap:
+        return fileNumber + u": "_s + detail;
     case State::NoDeclaration:
         return fileNumber + u" numaralı dosya bulunamadı"_s;
     case State::Ambiguous:
@@ -114,9 +238,11 @@ Result<QList<InboxScan>> scanInbox(const Database &db, const InstallPaths &paths
                        u"arşivlenemez !!"_s,
                        0};
 
+    const int settleSeconds = inboxSettleSeconds(paths, kDefaultSettleSeconds);
     QList<InboxScan> scans;
     QHash<QString, QStringList> declarations; // file number → DOSYAIDs
     QHash<QString, int> ahead;                // DOSYAID → ready scans listed before this one
+    // Links are listed as what they are, never followed to a file elsewhere.
     const QFileInfoList files =
         dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &file : files) {
@@ -126,13 +252,13 @@ Result<QList<InboxScan>> scanInbox(const Database &db, const InstallPaths &paths
         InboxScan scan;
         scan.path = QDir::toNativeSeparators(file.absoluteFilePath());
         scan.fileName = file.fileName();
-        const auto number = fileNumberOfName(scan.fileName);
-        if (!number) {
+        if (Status looked = lookAtFile(db, scan, settleSeconds); !looked)
+            return looked.failure();
+        if (scan.state != InboxScan::State::Ready) {
             scans.append(scan);
             continue;
         }
-        scan.fileNumber =
-            DosyaNo_bicimle(QString::number(number->year), QString::number(number->number));
+        const auto number = fileNumberOfName(scan.fileName);
         if (!declarations.contains(scan.fileNumber)) {
             const auto ids = db.query(u"SELECT DOSYAID FROM DOSYALAR WHERE DOSYAYIL = ? AND "
                                       u"DOSYANO = ? ORDER BY DOSYAID"_s,
@@ -156,8 +282,13 @@ Result<QList<InboxScan>> scanInbox(const Database &db, const InstallPaths &paths
                 return plan.failure();
             // Scans of one declaration take its free slots in the order they are listed.
             const int stored = plan->request.stored + ahead.value(scan.dosyaId);
-            if (!plan->hasDate) {
+            if (!plan->hasDetails) {
+                scan.state = InboxScan::State::NoDetails;
+            } else if (!plan->hasDate) {
                 scan.state = InboxScan::State::NoDate;
+            } else if (!plan->slotGap.isEmpty()) {
+                scan.state = InboxScan::State::SlotGap;
+                scan.detail = plan->slotGap;
             } else if (stored >= 9) {
                 scan.state = InboxScan::State::Full;
             } else {
@@ -174,16 +305,24 @@ Result<QList<InboxScan>> scanInbox(const Database &db, const InstallPaths &paths
     return scans;
 }
 
-FiledScan fileScan(const Database &db, const InstallPaths &paths, const InboxScan &scan)
+namespace {
+
+// One try at filing the scan, from a plan read afresh.
+FiledScan fileOnce(const Database &db, const InstallPaths &paths, const InboxScan &scan)
 {
     FiledScan filed;
-    const auto plan = planStore(db, paths, scan.dosyaId, scan.path);
+    auto plan = planStore(db, paths, scan.dosyaId, scan.path);
     if (!plan) {
         filed.outcome.kind = StoreOutcome::Kind::DatabaseFailure;
         filed.outcome.failure = plan.failure();
         return filed;
     }
+    if (!plan->hasDetails) {
+        filed.notPlanned = noDetailsText(scan.dosyaId);
+        return filed;
+    }
     filed.targetPath = plan->request.targetPath;
+    plan->request.listedSource = scan.listed;
     // The archive folders are made as the record page makes them when it opens.
     if (!plan->folders.targetFolder.isEmpty()) {
         if (Status made = createArchiveFolders(plan->folders); !made) {
@@ -193,12 +332,62 @@ FiledScan fileScan(const Database &db, const InstallPaths &paths, const InboxSca
         }
     }
     filed.outcome = storePdf(db, plan->request);
+    // A store that failed gives the scan back under its name: one gone from there was taken by
+    // another run at the same moment (its checks come first, and the declaration it filled may
+    // already be full), which is nothing to report.
+    if (filed.result() == FiledScan::Result::Failed && filed.outcome.sourceNowAt.isEmpty() &&
+        !QFileInfo::exists(scan.path)) {
+        filed.outcome = {};
+        filed.outcome.kind = StoreOutcome::Kind::SourceFileMissing;
+    }
     return filed;
+}
+
+// Whether the store lost its slot to another workstation storing a PDF of the same declaration
+// at the same moment, with everything of its own undone: the scan under its own name, no copy
+// left. Tried again, it takes the next slot.
+bool lostSlotRace(const StoreOutcome &outcome)
+{
+    using Kind = StoreOutcome::Kind;
+    if (!outcome.sourceNowAt.isEmpty() || !outcome.copyKept.isEmpty() || outcome.rowUnread)
+        return false;
+    switch (outcome.kind) {
+    case Kind::Changed:
+    case Kind::TargetBusy:
+        return true;
+    case Kind::FileFailure:
+        return outcome.failure.number == FailureCode::FileAlreadyExists;
+    case Kind::StatementFailed:
+        // Another text in the slot that this store did not write: another's path.
+        return !outcome.readBack.isEmpty() && !outcome.rowReportedWritten;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+FiledScan fileScan(const Database &db, const InstallPaths &paths, const InboxScan &scan)
+{
+    // The other store takes moments; waiting a little longer each time lets it finish.
+    constexpr int kTries = 6;
+    int wait = 50;
+    for (int tried = 1;; ++tried) {
+        const FiledScan filed = fileOnce(db, paths, scan);
+        if (tried == kTries || !lostSlotRace(filed.outcome))
+            return filed;
+        if (filed.outcome.kind == StoreOutcome::Kind::TargetBusy) {
+            QThread::msleep(ulong(wait));
+            wait *= 2;
+        }
+    }
 }
 
 FiledScan::Result FiledScan::result() const
 {
     using Kind = StoreOutcome::Kind;
+    if (!notPlanned.isEmpty())
+        return Result::Failed;
     switch (outcome.kind) {
     case Kind::Stored:
     case Kind::StoredSourceKept:
@@ -207,6 +396,7 @@ FiledScan::Result FiledScan::result() const
     case Kind::SourceFileMissing:
     case Kind::SourceRecorded:
     case Kind::AlreadyArchived:
+    case Kind::SourceChanging:
         return Result::Skipped;
     default:
         return Result::Failed;
@@ -216,6 +406,8 @@ FiledScan::Result FiledScan::result() const
 QString FiledScan::text() const
 {
     using Kind = StoreOutcome::Kind;
+    if (!notPlanned.isEmpty())
+        return notPlanned;
     switch (outcome.kind) {
     case Kind::Stored:
         return u"arşivlendi: "_s + targetPath;
@@ -231,6 +423,8 @@ QString FiledScan::text() const
         return u"tarama artık klasörde yok (başka bir iş istasyonu arşivlemiş olabilir)"_s;
     case Kind::SourceFolderMissing:
         return u"gelen taramalar klasörüne ulaşılamıyor"_s;
+    case Kind::SourceChanging:
+        return u"henüz yazılıyor; tarama yerinde bırakıldı"_s;
     case Kind::SourceRecorded:
         return u"bu dosya "_s + outcome.recordedBy + u" dosyasında zaten kayıtlı"_s;
     case Kind::AlreadyArchived:
@@ -272,4 +466,10 @@ QString inboxSummaryLine(int total, int filed, int failed, int skipped)
     return QString::number(total) + u" taramadan "_s + QString::number(filed) +
            u" tanesi arşivlendi, "_s + QString::number(failed) + u" tanesi arşivlenemedi, "_s +
            QString::number(skipped) + u" tanesi atlandı"_s;
+}
+
+QString inboxPlanLine(int total, int ready)
+{
+    return QString::number(total) + u" taramadan "_s + QString::number(ready) +
+           u" tanesi arşivlenecek, "_s + QString::number(total - ready) + u" tanesi atlanacak"_s;
 }

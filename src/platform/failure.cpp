@@ -38,6 +38,7 @@ Failure pathNotFound(const QString &path)
 
 Failure notWritten(const QString &path, const QString &reason, bool noRoom)
 {
-    return withPath(u"Dosya yazılamadı ("_s + reason + u')', path,
+    // The system's own words may be in another language: a full disk is said plainly.
+    return withPath(u"Dosya yazılamadı ("_s + (noRoom ? u"disk dolu"_s : reason) + u')', path,
                     noRoom ? FailureCode::DiskFull : FailureCode::PathFileAccessError);
 }

@@ -32,13 +32,40 @@ FileIdentity fileIdentity(const QString &path)
     return {true, info.size(), info.lastModified(), info.birthTime()};
 }
 
-bool isSameFile(const QString &first, const QString &second)
+FileKey fileKey(const QString &path)
 {
-    const QString a = QFileInfo(first).canonicalFilePath();
-    if (!a.isEmpty() && a == QFileInfo(second).canonicalFilePath())
-        return true;
-    const FileIdentity identity = fileIdentity(first);
-    return identity.exists && identity == fileIdentity(second);
+    if (path.isEmpty())
+        return {};
+#ifdef Q_OS_WIN
+    // A folder opens only with backup semantics; no right beyond its attributes is asked for.
+    const HANDLE handle =
+        CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()),
+                    FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return {};
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool read = GetFileInformationByHandle(handle, &info);
+    CloseHandle(handle);
+    if (!read)
+        return {};
+    return {info.dwVolumeSerialNumber,
+            (quint64(info.nFileIndexHigh) << 32) | quint64(info.nFileIndexLow),
+            quint32(info.nNumberOfLinks), true};
+#else
+    struct stat status
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return {quint64(status.st_dev), quint64(status.st_ino), quint32(status.st_nlink), true};
+#endif
+}
+
+bool isPlainFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && !info.isSymLink();
 }
 
 namespace {
@@ -161,9 +188,9 @@ std::unique_ptr<QTemporaryFile> besideTarget(const QString &target)
 }
 
 // Gives the written file its name, with the permissions a file made there would have (the
-// temporary's are its owner's only) or those of the file it replaces. The hidden file goes
-// whatever happens.
-Status putInPlace(QTemporaryFile &written, const QString &target)
+// temporary's are its owner's only) or those of the file it replaces. Without `replace`, a file
+// already under the name stays and the written one goes. The hidden file goes whatever happens.
+Status putInPlace(QTemporaryFile &written, const QString &target, bool replace = true)
 {
     const QString from = written.fileName();
     if (!written.flush())
@@ -172,6 +199,16 @@ Status putInPlace(QTemporaryFile &written, const QString &target)
     // A network share may only tell of a full disk when the file is closed.
     if (written.error() != QFileDevice::NoError)
         return notWritten(target, written.errorString(), false);
+    if (!replace) {
+        written.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                               QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        if (Status renamed = renameWithoutReplacing(from, target); !renamed)
+            return renamed.failure().number == FailureCode::FileAlreadyExists
+                       ? renamed
+                       : Status(pathFileAccessError(target));
+        written.setAutoRemove(false);
+        return {};
+    }
 #ifdef Q_OS_WIN
     if (!MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(from).utf16()),
                      reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(target).utf16()),
@@ -216,7 +253,9 @@ Status writeFileReplacing(const QString &target, const QByteArray &bytes)
     return putInPlace(*file, target);
 }
 
-Status copyFileReplacing(const QString &source, const QString &target)
+namespace {
+
+Status copyInto(const QString &source, const QString &target, bool replace)
 {
     QFile from(source);
     if (!from.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
@@ -225,8 +264,10 @@ Status copyFileReplacing(const QString &source, const QString &target)
         return permissionDenied(source);
     }
     // A file and itself: nothing to copy, and replacing it would give it a new identity.
-    if (QFileInfo::exists(target) && isSameFile(source, target))
+    if (replace && fileKey(source).sameAs(fileKey(target)))
         return {};
+    if (!replace && QFileInfo::exists(target))
+        return fileAlreadyExists(target);
     const qint64 size = from.size();
     const auto file = besideTarget(target);
     if (!file->open())
@@ -267,5 +308,17 @@ Status copyFileReplacing(const QString &source, const QString &target)
     // A source cut short while it was read is no copy of it.
     if (total != size)
         return pathFileAccessError(source);
-    return putInPlace(*file, target);
+    return putInPlace(*file, target, replace);
+}
+
+} // namespace
+
+Status copyFileReplacing(const QString &source, const QString &target)
+{
+    return copyInto(source, target, true);
+}
+
+Status copyFileNew(const QString &source, const QString &target)
+{
+    return copyInto(source, target, false);
 }

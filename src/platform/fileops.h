@@ -18,10 +18,26 @@ struct FileIdentity
 };
 FileIdentity fileIdentity(const QString &path);
 
-// True when both paths name one existing file: the same file once links are resolved, or, where
-// two spellings of one share cannot be resolved to one another (a link on another workstation, a
-// mapped drive and its UNC path), a file of the same size and times.
-bool isSameFile(const QString &first, const QString &second);
+// What the file system knows a file or folder by, whichever path leads to it: its device and
+// inode, on Windows its volume's serial number and its file index. Links are followed. Invalid
+// for a path that leads nowhere.
+struct FileKey
+{
+    quint64 device = 0;
+    quint64 index = 0;
+    quint32 links = 0; // the names the file has (hard links); 0 when not told
+    bool valid = false;
+
+    bool sameAs(const FileKey &other) const
+    {
+        return valid && other.valid && device == other.device && index == other.index;
+    }
+};
+FileKey fileKey(const QString &path);
+
+// True for a regular file reached without a link in its own name: no folder, device or pipe,
+// and no symbolic link (a Windows shortcut neither).
+bool isPlainFile(const QString &path);
 
 // Gives `from` the name `to` in one step, never replacing a file already called `to`: of two
 // workstations renaming the same file, exactly one succeeds. Fails with 53 when `from` is gone,
@@ -35,4 +51,8 @@ bool sameContents(const QString &first, const QString &second);
 // the name, replacing a file of that name. An interrupted or failed write (a full disk) leaves
 // the target as it was and no hidden file behind. Fails with 53 when `source` is gone.
 Status copyFileReplacing(const QString &source, const QString &target);
+// The same for a name that must be new: a file already called `target`, or one that takes the
+// name meanwhile, is never replaced (58). A source that cannot be read is named (53, 70, 75); a
+// full disk says so (61).
+Status copyFileNew(const QString &source, const QString &target);
 Status writeFileReplacing(const QString &target, const QByteArray &bytes);

@@ -724,6 +724,10 @@ void FrmMenuGuncelleme::showStoreOutcome(const StoreOutcome &outcome, const Stor
     case Kind::SourceFileMissing:
         check(request.sourcePath + u"   isimli kaynak dosya bulunamadı !!!!"_s);
         return;
+    case Kind::SourceChanging:
+        check(request.sourcePath + u"   isimli dosya henüz yazılıyor (tarayıcı ya da kopyalama "
+                                   u"sürüyor); bitince tekrar kaydediniz !!!"_s);
+        return;
     case Kind::SourceRecorded:
         check(request.sourcePath + u"   isimli dosya "_s + outcome.recordedBy +
               u" Dosya numaralı kayıtta arşivlenmiş; kayıtlı bir arşiv dosyası yeniden "

@@ -8,14 +8,20 @@
 #include "mail/mailing.h"
 #include "mail/mailsettings.h"
 #include "mailparse.h"
+#include "recordfixture.h"
 #include "smtpstandin.h"
 #include "testinstall.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -127,6 +133,17 @@ struct ExportOffice
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write("%PDF-1.4\n% " + name.toUtf8()) <= 0)
             qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+    // A scan as the inbox takes it: a whole PDF, written some minutes ago.
+    QString scan(const QString &name, const QString &folder) const
+    {
+        const QString path = pdf(name, folder);
+        QFile file(path);
+        if (!file.open(QIODevice::Append) || file.write("\n%%EOF\n") <= 0)
+            qFatal("cannot write %s", qPrintable(path));
+        file.close();
+        RecordFixture::settled(path);
         return path;
     }
     QString missingPdf() const { return install.archiveRoot() + u"/2008_000047_2.pdf"_s; }
@@ -413,13 +430,19 @@ private slots:
     {
         ExportOffice office;
         QTemporaryDir inbox;
-        for (const QString &name : {u"2008_46 fatura.pdf"_s, u"2008_99.pdf"_s, u"notlar.pdf"_s})
-            office.pdf(name, inbox.path());
-        const QStringList inboxFiles{u"2008_46 fatura.pdf"_s, u"2008_99.pdf"_s, u"notlar.pdf"_s};
+        const QStringList inboxFiles{u"2008_46 fatura.pdf"_s, u"2008_48.pdf"_s, u"2008_99.pdf"_s,
+                                     u"2025-06-10 093512.pdf"_s, u"notlar.pdf"_s};
+        for (const QString &name : inboxFiles)
+            office.scan(name, inbox.path());
+        // 2008/000048 has no item lines: its details cannot be read.
+        office.customs.addDeclaration(24, 2008, 48, sqlDate(QDate(2008, 7, 1)), 0);
         const QString target = office.install.archiveRoot() + u"/2009/2009_01/2008_000046.pdf"_s;
         const QStringList lines{
             u"2008_46 fatura.pdf\t2008/000046\t%1"_s,
+            u"2008_48.pdf\t2008/000048\tatlandı: 24 ID numaralı kaydın detay bilgilerine "
+            u"ulaşılamadı.."_s,
             u"2008_99.pdf\t2008/000099\tatlandı: 2008/000099 numaralı dosya bulunamadı"_s,
+            u"2025-06-10 093512.pdf\t\tatlandı: adı bir tarihle başlıyor"_s,
             u"notlar.pdf\t\tatlandı: adı bir dosya numarasıyla başlamıyor (2026_123 ya da "
             u"2026-000123)"_s};
         const QStringList arguments =
@@ -427,8 +450,9 @@ private slots:
 
         Run result = run(arguments + QStringList{u"--dry-run"_s});
         QCOMPARE(result.status, 0);
-        QCOMPARE(result.out, (QStringList{lines.at(0).arg(u"arşivlenecek: "_s + target),
-                                          lines.at(1), lines.at(2)}));
+        QCOMPARE(result.out,
+                 QStringList{lines.at(0).arg(u"arşivlenecek: "_s + target)} + lines.mid(1) +
+                     QStringList{u"5 taramadan 1 tanesi arşivlenecek, 4 tanesi atlanacak"_s});
         QCOMPARE(QDir(inbox.path()).entryList(QDir::Files, QDir::Name), inboxFiles);
         QCOMPARE(office.customs.recordedPaths(22), QStringList());
         QVERIFY(!QFileInfo::exists(office.install.archiveRoot() + u"/2009"_s));
@@ -438,19 +462,114 @@ private slots:
         result = run(arguments);
         QCOMPARE(result.status, 1);
         QCOMPARE(result.out.last(),
-                 u"3 taramadan 0 tanesi arşivlendi, 1 tanesi arşivlenemedi, 2 tanesi atlandı"_s);
+                 u"5 taramadan 0 tanesi arşivlendi, 1 tanesi arşivlenemedi, 4 tanesi atlandı"_s);
         QCOMPARE(QDir(inbox.path()).entryList(QDir::Files, QDir::Name), inboxFiles);
 
         QVERIFY(QFile::remove(office.install.archiveRoot() + u"/2009"_s));
         result = run(arguments);
         QCOMPARE(result.status, 0);
-        QCOMPARE(result.out,
-                 (QStringList{lines.at(0).arg(u"arşivlendi: "_s + target), lines.at(1), lines.at(2),
-                              u"3 taramadan 1 tanesi arşivlendi, 0 tanesi "
-                              u"arşivlenemedi, 2 tanesi atlandı"_s}));
+        QCOMPARE(result.out, QStringList{lines.at(0).arg(u"arşivlendi: "_s + target)} +
+                                 lines.mid(1) +
+                                 QStringList{u"5 taramadan 1 tanesi arşivlendi, 0 tanesi "
+                                             u"arşivlenemedi, 4 tanesi atlandı"_s});
         QCOMPARE(office.customs.recordedPaths(22), QStringList{target});
-        QCOMPARE(QDir(inbox.path()).entryList(QDir::Files, QDir::Name),
-                 (QStringList{u"2008_99.pdf"_s, u"notlar.pdf"_s}));
+        QCOMPARE(QDir(inbox.path()).entryList(QDir::Files, QDir::Name), inboxFiles.mid(1));
+    }
+
+    // Two inbox runs at once on one folder, as two workstations may start them: every scan is
+    // filed exactly once, each run skips what the other took, and both end without a failure.
+    // Three rounds of three scans for each of two declarations fill their nine slots.
+    void twoInboxRunsAtOnceFileEachScanOnce()
+    {
+        ExportOffice office;
+        office.customs.addDeclaration(24, 2008, 48, sqlDate(QDate(2009, 1, 9)), 1);
+        QTemporaryDir inbox;
+        const QStringList arguments =
+            QStringList{u"inbox"_s, u"--folder"_s, inbox.path()} + office.at();
+        QSet<QByteArray> scanned;
+        for (int round = 0; round < 3; ++round) {
+            for (int n = 0; n < 3; ++n) {
+                for (const QString &number : {u"46"_s, u"48"_s}) {
+                    const QString name = u"2008_"_s + number + u" sayfa "_s +
+                                         QString::number(round) + QString::number(n) + u".pdf"_s;
+                    scanned.insert(RecordFixture::bytes(office.scan(name, inbox.path())));
+                }
+            }
+            QProcess first;
+            QProcess second;
+            for (QProcess *process : {&first, &second})
+                process->start(QStringLiteral(ARSIV_APP), arguments);
+            for (QProcess *process : {&first, &second}) {
+                QVERIFY(process->waitForFinished(60000));
+                QVERIFY2(process->exitCode() == 0,
+                         qPrintable(QString::fromUtf8(process->readAllStandardOutput() +
+                                                      process->readAllStandardError())));
+            }
+            QVERIFY2(QDir(inbox.path()).isEmpty(),
+                     qPrintable(QDir(inbox.path()).entryList().join(u", "_s)));
+        }
+        QSet<QByteArray> filed;
+        QStringList recorded = office.customs.recordedPaths(22) + office.customs.recordedPaths(24);
+        for (const QString &path : std::as_const(recorded))
+            filed.insert(RecordFixture::bytes(path));
+        QCOMPARE(recorded.size(), 18);
+        QCOMPARE(filed, scanned);
+        // Nothing under the archive but what is recorded: no copy left over from a lost race.
+        QStringList archived;
+        QDirIterator it(office.install.archiveRoot() + u"/2009"_s, QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            archived.append(it.next());
+        archived.sort();
+        recorded.sort();
+        QCOMPARE(archived, recorded);
+    }
+
+    // A scanner writes into the inbox in bursts while the command runs again and again: the
+    // scan is never filed half-written, and once it has lain still it is filed whole.
+    void inboxLeavesAScanBeingWritten()
+    {
+        ExportOffice office;
+        QVERIFY(writeInboxSettleSeconds(office.install.paths(), 1));
+        QTemporaryDir inbox;
+        const QString scan = inbox.path() + u"/2008_46 tarama.pdf"_s;
+        QByteArray bytes = "%PDF-1.4\n";
+        for (int page = 0; page < 400; ++page)
+            bytes += "% sayfa " + QByteArray::number(page) + ' ' + QByteArray(200, 'x') + '\n';
+        bytes += "%%EOF\n";
+        std::atomic<bool> written = false;
+        std::thread writer([&] {
+            QFile out(scan);
+            if (!out.open(QIODevice::WriteOnly))
+                return;
+            const qsizetype burst = bytes.size() / 8 + 1;
+            for (qsizetype at = 0; at < bytes.size(); at += burst) {
+                out.write(bytes.mid(at, burst));
+                out.flush();
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+            out.close();
+            written = true;
+        });
+        const QStringList arguments =
+            QStringList{u"inbox"_s, u"--folder"_s, inbox.path()} + office.at();
+        int runs = 0;
+        while (!written) {
+            const Run result = run(arguments);
+            ++runs;
+            QCOMPARE(result.status, 0);
+            QVERIFY(office.customs.recordedPaths(22).isEmpty());
+        }
+        writer.join();
+        QVERIFY(runs > 1);
+        QCOMPARE(RecordFixture::bytes(scan), bytes);
+
+        QTest::qWait(1100);
+        const Run result = run(arguments);
+        QCOMPARE(result.status, 0);
+        QCOMPARE(office.customs.recordedPaths(22).size(), 1);
+        QCOMPARE(RecordFixture::bytes(office.customs.recordedPaths(22).first()), bytes);
+        QVERIFY(!QFileInfo::exists(scan));
     }
 
     void checkTellsWhatDoesNotAgree()

@@ -2,14 +2,21 @@
 // page's store, from the "Gelen Taramalar" window.
 
 #include "check/frmarsivkontrol.h"
+#include "demo/demodata.h"
 #include "inbox/frmgelentaramalar.h"
 #include "inbox/scaninbox.h"
 #include "recordfixture.h"
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QTableWidget>
 #include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -55,25 +62,38 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("number"); // "" when the name gives none
-        QTest::newRow("dash, six digits") << u"2026-000123.pdf"_s << u"2026/000123"_s;
-        QTest::newRow("underscore, six digits") << u"2026_000123.pdf"_s << u"2026/000123"_s;
-        QTest::newRow("dash, short") << u"2026-123.pdf"_s << u"2026/000123"_s;
+        QTest::addColumn<bool>("date");      // the name begins with a date
+        QTest::newRow("dash, six digits") << u"2026-000123.pdf"_s << u"2026/000123"_s << false;
+        QTest::newRow("underscore, six digits")
+            << u"2026_000123.pdf"_s << u"2026/000123"_s << false;
+        QTest::newRow("dash, short") << u"2026-123.pdf"_s << u"2026/000123"_s << false;
         QTest::newRow("underscore, short, words after")
-            << u"2026_123 fatura.pdf"_s << u"2026/000123"_s;
+            << u"2026_123 fatura.pdf"_s << u"2026/000123"_s << false;
         QTest::newRow("Turkish letters right after")
-            << u"2026_123Çıkış İşlemi.PDF"_s << u"2026/000123"_s;
-        QTest::newRow("an archive name") << u"2026_000123_2.pdf"_s << u"2026/000123"_s;
-        QTest::newRow("seven digits") << u"2026_1234567.pdf"_s << QString();
-        QTest::newRow("no separator") << u"2026123.pdf"_s << QString();
-        QTest::newRow("number not first") << u"fatura 2026_123.pdf"_s << QString();
-        QTest::newRow("three-digit year") << u"202_123.pdf"_s << QString();
-        QTest::newRow("number zero") << u"2026_000.pdf"_s << QString();
-        QTest::newRow("Arabic-Indic digits") << u"٢٠٢٦_١٢٣.pdf"_s << QString();
+            << u"2026_123Çıkış İşlemi.PDF"_s << u"2026/000123"_s << false;
+        QTest::newRow("an archive name") << u"2026_000123_2.pdf"_s << u"2026/000123"_s << false;
+        QTest::newRow("two digits, then words")
+            << u"2026_12 fatura.pdf"_s << u"2026/000012"_s << false;
+        QTest::newRow("seven digits") << u"2026_1234567.pdf"_s << QString() << false;
+        QTest::newRow("no separator") << u"2026123.pdf"_s << QString() << false;
+        QTest::newRow("number not first") << u"fatura 2026_123.pdf"_s << QString() << false;
+        QTest::newRow("three-digit year") << u"202_123.pdf"_s << QString() << false;
+        QTest::newRow("number zero") << u"2026_000.pdf"_s << QString() << false;
+        QTest::newRow("Arabic-Indic digits") << u"٢٠٢٦_١٢٣.pdf"_s << QString() << false;
+        // Scanners name their files by the moment of scanning.
+        QTest::newRow("date and time") << u"2025-06-10 093512.pdf"_s << QString() << true;
+        QTest::newRow("date with underscores") << u"2025_12_05_scan.pdf"_s << QString() << true;
+        QTest::newRow("date with points") << u"2025.12.05.pdf"_s << QString() << true;
+        QTest::newRow("date written together") << u"20251205_tarama.pdf"_s << QString() << true;
+        QTest::newRow("together, then the extension") << u"20251205.pdf"_s << QString() << true;
+        QTest::newRow("no month 13") << u"2025_13_05 x.pdf"_s << u"2025/000013"_s << false;
     }
     void namesGiveFileNumbers()
     {
         QFETCH(QString, name);
         QFETCH(QString, number);
+        QFETCH(bool, date);
+        QCOMPARE(beginsWithDate(name), date);
         const auto found = fileNumberOfName(name);
         QCOMPARE(found
                      ? DosyaNo_bicimle(QString::number(found->year), QString::number(found->number))
@@ -81,42 +101,228 @@ private slots:
                  number);
     }
 
-    void scansAreMatchedWithTheirDeclarations()
+    // Every PDF of the inbox gets its line, ready or with why not; one odd declaration (no item
+    // lines, a gap in its slots) or one odd file never keeps the others from being listed.
+    void everyScanIsListedWithItsReason()
     {
         Inbox inbox;
         QVERIFY(inbox.f.ok());
-        for (const QString &name : {u"2026_123 fatura.pdf"_s, u"2026-000124.pdf"_s,
-                                    u"2026_125.pdf"_s, u"2026_999 yok.pdf"_s, u"fatura.pdf"_s})
-            inbox.f.scan(name);
-        RecordFixture::write(inbox.f.inbox() + u"/2026_123 not.txt"_s, "not a scan");
-        QDir().mkpath(inbox.f.inbox() + u"/2026_123 klasör.pdf"_s);
+        RecordFixture &f = inbox.f;
+        f.customs.addDeclaration(4, 2026, 126, sqlDate({2026, 3, 7}), 0);
+        f.customs.addDeclaration(5, 2026, 128, sqlDate({2026, 3, 8}), 1,
+                                 {{u"Pdfpath"_s, u"/eski/a.pdf"_s},
+                                  {u"Pdfpath2"_s, QString()},
+                                  {u"Pdfpath3"_s, u"/eski/c.pdf"_s}});
+        // 2026/000129's recorded PDF, which links in the inbox lead to.
+        const QString recorded = f.monthFolder(u"2026"_s, u"04"_s) + u"2026_000129.pdf"_s;
+        QVERIFY(QDir().mkpath(QFileInfo(recorded).path()));
+        QVERIFY(writeSamplePdf(recorded, {u"2026/000129"_s}));
+        f.customs.addDeclaration(7, 2026, 129, sqlDate({2026, 4, 2}), 1,
+                                 {{u"Pdfpath"_s, recorded}});
+        const QString elsewhere = f.install.root() + u"/başka.pdf"_s;
+        QVERIFY(writeSamplePdf(elsewhere, {u"başka"_s}));
 
-        const QList<InboxScan> scans = inbox.scans();
+        for (const QString &name :
+             {u"2026_123 fatura.pdf"_s, u"2026-000124.pdf"_s, u"2026_125.pdf"_s,
+              u"2026_999 yok.pdf"_s, u"fatura.pdf"_s, u"2026_126.pdf"_s, u"2026_128.pdf"_s,
+              u"2025-06-10 093512.pdf"_s, u"2026_12_05_scan.pdf"_s,
+              u"2026_123 tarama (arsivleniyor 1a2b3c).pdf"_s})
+            f.scan(name);
+        const auto odd = [&f](const QString &name, const QByteArray &bytes) {
+            RecordFixture::write(f.inbox() + u'/' + name, bytes);
+            RecordFixture::settled(f.inbox() + u'/' + name);
+        };
+        odd(u"2026_123 boş.pdf"_s, {});
+        odd(u"2026_123 metin.pdf"_s, "Fatura metni\n");
+        const QByteArray whole = RecordFixture::bytes(f.scan(u"yarım kaynak.pdf"_s));
+        QFile::remove(f.inbox() + u"/yarım kaynak.pdf"_s);
+        odd(u"2026_123 yarım.pdf"_s, whole.left(whole.indexOf("%%EOF")));
+        // Scanned just now: the scanner may not be done with it.
+        QVERIFY(writeSamplePdf(f.inbox() + u"/2026_123 yeni.pdf"_s, {u"yeni"_s}));
+        QVERIFY(QFile::link(recorded, f.inbox() + u"/2026_127 kısayol.pdf"_s));
+        QVERIFY(::link(QFile::encodeName(recorded).constData(),
+                       QFile::encodeName(f.inbox() + u"/2026_127 sabit.pdf"_s).constData()) == 0);
+        QVERIFY(QFile::link(elsewhere, f.inbox() + u"/2026_127 bağ.pdf"_s));
+
+        FrmGelenTaramalar window(f.db, f.prompter, f.install.paths());
+        window.show();
+        window.Yenile();
+        QVERIFY(f.prompter.shown().isEmpty());
+        const auto *list = window.findChild<QTableWidget *>(u"LstTaramalar"_s);
         QStringList seen;
-        for (const InboxScan &scan : scans)
-            seen.append(scan.fileName + u" → "_s + scan.fileNumber + u" "_s +
-                        QString::number(int(scan.state)) + u" "_s + scan.dosyaId);
+        for (int row = 0; row < list->rowCount(); ++row)
+            seen.append(list->item(row, 0)->text() + u" | "_s + list->item(row, 1)->text() +
+                        u" | "_s + list->item(row, 2)->text() +
+                        (window.isTicked(row) ? u" | ✓"_s : QString()));
+        const QString skip = u"Atlanacak: "_s;
         QCOMPARE(seen,
-                 (QStringList{u"2026-000124.pdf → 2026/000124 4 2"_s,
-                              u"2026_123 fatura.pdf → 2026/000123 0 1"_s,
-                              u"2026_125.pdf → 2026/000125 5 3"_s,
-                              u"2026_999 yok.pdf → 2026/000999 2 "_s, u"fatura.pdf →  1 "_s}));
-        QCOMPARE(scans.at(1).targetPath,
-                 inbox.f.monthFolder(u"2026"_s, u"03"_s) + u"2026_000123.pdf"_s);
-        QCOMPARE(scans.at(0).reason(),
-                 u"2026/000124 dosyasının beyanname tarihi yok; arşiv klasörü belirlenemez"_s);
-        QCOMPARE(scans.at(2).reason(),
-                 u"2026/000125 dosyasında 9 PDF kayıtlı; yeni PDF eklenemez"_s);
+                 (QStringList{
+                     u"2025-06-10 093512.pdf |  | "_s + skip + u"adı bir tarihle başlıyor"_s,
+                     u"2026-000124.pdf | 2026/000124 | "_s + skip +
+                         u"2026/000124 dosyasının beyanname tarihi yok; arşiv klasörü "
+                         u"belirlenemez"_s,
+                     u"2026_123 boş.pdf | 2026/000123 | "_s + skip + u"boş dosya"_s,
+                     u"2026_123 fatura.pdf | 2026/000123 | Arşivlenecek: "_s +
+                         f.monthFolder(u"2026"_s, u"03"_s) + u"2026_000123.pdf | ✓"_s,
+                     u"2026_123 metin.pdf | 2026/000123 | "_s + skip + u"PDF değil ya da eksik"_s,
+                     u"2026_123 tarama (arsivleniyor 1a2b3c).pdf |  | "_s + skip +
+                         u"başka bir arşivleme işlemi bu taramayı almış; yarıda kaldıysa kayıt "
+                         u"sayfasından seçip kaydediniz"_s,
+                     u"2026_123 yarım.pdf | 2026/000123 | "_s + skip + u"PDF değil ya da eksik"_s,
+                     u"2026_123 yeni.pdf | 2026/000123 | "_s + skip + u"henüz yazılıyor"_s,
+                     u"2026_125.pdf | 2026/000125 | "_s + skip +
+                         u"2026/000125 dosyasında 9 PDF kayıtlı; yeni PDF eklenemez"_s,
+                     u"2026_126.pdf | 2026/000126 | "_s + skip +
+                         u"4 ID numaralı kaydın detay bilgilerine ulaşılamadı.."_s,
+                     u"2026_127 bağ.pdf | 2026/000127 | "_s + skip + u"bağlantı; asıl dosyayı ("_s +
+                         QDir::toNativeSeparators(elsewhere) + u") arşivleyiniz"_s,
+                     u"2026_127 kısayol.pdf | 2026/000127 | "_s + skip +
+                         u"bu dosya 2026/000129 dosyasında zaten kayıtlı"_s,
+                     u"2026_127 sabit.pdf | 2026/000127 | "_s + skip +
+                         u"bu dosya 2026/000129 dosyasında zaten kayıtlı"_s,
+                     u"2026_128.pdf | 2026/000128 | "_s + skip +
+                         u"2026/000128: Slot 2 boş iken slot 3 dolu: bu boşluk yeni PDF kaydını "
+                         u"engelleyebilir."_s,
+                     u"2026_12_05_scan.pdf |  | "_s + skip + u"adı bir tarihle başlıyor"_s,
+                     u"2026_999 yok.pdf | 2026/000999 | "_s + skip +
+                         u"2026/000999 numaralı dosya bulunamadı"_s,
+                     u"fatura.pdf |  | "_s + skip +
+                         u"adı bir dosya numarasıyla başlamıyor (2026_123 ya da 2026-000123)"_s}));
         // Looking changes nothing, not even the archive's folders.
-        QVERIFY(!QFileInfo::exists(inbox.f.install.archiveRoot() + u"/2026"_s));
+        QVERIFY(!QFileInfo::exists(f.monthFolder(u"2026"_s, u"03"_s)));
+
+        // Filing takes the one ready scan and leaves every other file as it was.
+        const QStringList before = inbox.inboxFiles();
+        window.CmdArsivle_Click();
+        QCOMPARE(f.prompter.texts(),
+                 QStringList{u"17 taramadan 1 tanesi arşivlendi, 0 tanesi arşivlenemedi, 16 "
+                             u"tanesi atlandı"_s});
+        QStringList after = before;
+        after.removeAll(u"2026_123 fatura.pdf"_s);
+        QCOMPARE(inbox.inboxFiles(), after);
+        QCOMPARE(f.customs.recordedPaths(7), QStringList{recorded});
+        QCOMPARE(f.customs.recordedPaths(1).size(), 1);
 
         // Without an archive folder nothing is offered for filing.
-        inbox.f.install.writeArchiveLocation(inbox.f.install.root() + u"/yok"_s);
-        const auto unusable = scanInbox(inbox.f.db, inbox.f.install.paths(), inbox.f.inbox());
+        f.install.writeArchiveLocation(f.install.root() + u"/yok"_s);
+        const auto unusable = scanInbox(f.db, f.install.paths(), f.inbox());
         QVERIFY(!unusable);
         QCOMPARE(
             unusable.failure().description,
             u"Ayarlar bölümünde belirtilen arşiv klasörü bulunamadı; taramalar arşivlenemez !!"_s);
+    }
+
+    // A scanner (or a copy over the network) writes the scan in bursts with pauses shorter than
+    // the settling time: while it writes, the window neither files nor offers it; once it has
+    // lain still, it is filed whole.
+    void aScanBeingWrittenIsLeftUntilItIsWhole()
+    {
+        Inbox inbox;
+        QVERIFY(inbox.f.ok());
+        RecordFixture &f = inbox.f;
+        QVERIFY(writeInboxSettleSeconds(f.install.paths(), 1));
+        const QString source = f.scan(u"kaynak.pdf"_s, 96 * 1024);
+        const QByteArray bytes = RecordFixture::bytes(source);
+        QFile::remove(source);
+        const QString scan = f.inbox() + u"/2026_123 tarama.pdf"_s;
+
+        FrmGelenTaramalar window(f.db, f.prompter, f.install.paths());
+        std::atomic<bool> written = false;
+        std::thread writer([&] {
+            QFile out(scan);
+            if (!out.open(QIODevice::WriteOnly))
+                return;
+            constexpr int kBursts = 8;
+            const qsizetype burst = bytes.size() / kBursts + 1;
+            for (qsizetype at = 0; at < bytes.size(); at += burst) {
+                out.write(bytes.mid(at, burst));
+                out.flush();
+                std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            }
+            out.close();
+            written = true;
+        });
+        int looks = 0;
+        while (!written) {
+            window.Yenile();
+            ++looks;
+            QVERIFY(!window.isTicked(0));
+            window.setTicked(0, true);
+            window.CmdArsivle_Click();
+            QVERIFY(f.customs.recordedPaths(1).isEmpty());
+            QTest::qWait(40);
+        }
+        writer.join();
+        QVERIFY(looks > 3);
+        QCOMPARE(RecordFixture::bytes(scan), bytes);
+        QVERIFY(RecordFixture::entries(f.monthFolder(u"2026"_s, u"03"_s)).isEmpty() ||
+                !QFileInfo::exists(f.monthFolder(u"2026"_s, u"03"_s)));
+
+        // Still, and whole: filed with every byte.
+        QTest::qWait(1100);
+        f.prompter.clear();
+        window.Yenile();
+        QVERIFY(window.isTicked(0));
+        window.CmdArsivle_Click();
+        QCOMPARE(f.prompter.texts(),
+                 QStringList{u"1 taramadan 1 tanesi arşivlendi, 0 tanesi arşivlenemedi, 0 "
+                             u"tanesi atlandı"_s});
+        QCOMPARE(f.customs.recordedPaths(1).size(), 1);
+        QCOMPARE(RecordFixture::bytes(f.customs.recordedPaths(1).first()), bytes);
+        QVERIFY(!QFileInfo::exists(scan));
+    }
+
+    // A scan that grows between the listing and its turn is put back under its name, whole and
+    // unfiled, and told as still being written.
+    void aScanChangedSinceItWasListedIsPutBack()
+    {
+        Inbox inbox;
+        QVERIFY(inbox.f.ok());
+        RecordFixture &f = inbox.f;
+        const QString scan = f.scan(u"2026_123.pdf"_s);
+        const QList<InboxScan> scans = inbox.scans();
+        QCOMPARE(scans.first().state, State::Ready);
+        QFile more(scan);
+        QVERIFY(more.open(QIODevice::Append));
+        more.write("\n% ikinci sayfa\n%%EOF\n");
+        more.close();
+        const QByteArray bytes = RecordFixture::bytes(scan);
+
+        const FiledScan filed = fileScan(f.db, f.install.paths(), scans.first());
+        QCOMPARE(filed.result(), FiledScan::Result::Skipped);
+        QCOMPARE(filed.text(), u"henüz yazılıyor; tarama yerinde bırakıldı"_s);
+        QCOMPARE(inbox.inboxFiles(), QStringList{u"2026_123.pdf"_s});
+        QCOMPARE(RecordFixture::bytes(scan), bytes);
+        QVERIFY(f.customs.recordedPaths(1).isEmpty());
+        QCOMPARE(RecordFixture::entries(f.monthFolder(u"2026"_s, u"03"_s)), QStringList());
+    }
+
+    // Another workstation takes the slot at the very moment of this store: the store is undone
+    // and tried again, and the scan takes the next slot.
+    void aSlotLostToAnotherStoreIsTriedAgain()
+    {
+        Inbox inbox;
+        QVERIFY(inbox.f.ok());
+        RecordFixture &f = inbox.f;
+        const QString scan = f.scan(u"2026_123.pdf"_s);
+        const QByteArray bytes = RecordFixture::bytes(scan);
+        // The other workstation reaches the share by another name.
+        const QString other = u"/mnt/arsiv/2026/2026_03/2026_000123.pdf"_s;
+        // The other store's update lands first; this one finds its slot taken.
+        QVERIFY(f.customs.db().execute(
+            u"CREATE TRIGGER dbo.yaris BEFORE UPDATE OF Pdfpath ON DOSYALAR "
+            u"WHEN OLD.Pdfpath IS NULL AND NEW.Pdfpath IS NOT NULL AND OLD.DOSYAID = 1 "
+            u"BEGIN UPDATE DOSYALAR SET Pdfpath = '"_s +
+            other + u"' WHERE DOSYAID = 1; SELECT RAISE(IGNORE); END"_s));
+
+        const FiledScan filed = fileScan(f.db, f.install.paths(), inbox.scans().first());
+        QVERIFY2(filed.result() == FiledScan::Result::Filed, qPrintable(filed.text()));
+        const QString second = f.monthFolder(u"2026"_s, u"03"_s) + u"2026_000123_2.pdf"_s;
+        QCOMPARE(f.customs.recordedPaths(1), (QStringList{other, second}));
+        QCOMPARE(RecordFixture::bytes(second), bytes);
+        QCOMPARE(RecordFixture::entries(f.monthFolder(u"2026"_s, u"03"_s)),
+                 QStringList{u"2026_000123_2.pdf"_s});
+        QVERIFY(inbox.inboxFiles().isEmpty());
     }
 
     // Three scans, the second of which cannot be copied whole: the other two are filed, the

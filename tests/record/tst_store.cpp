@@ -380,13 +380,39 @@ private slots:
             FileSizeLimit limit(16 * 1024);
             f.click(u"cmdkaydetTasi"_s);
         }
+        // A full disk says so, in the clerk's language.
         QCOMPARE(f.prompter.messages().size(), 1);
-        QVERIFY2(f.prompter.messages().first().isFailureBox(),
-                 qPrintable(f.prompter.messages().first().text));
+        verifyBox(f.prompter.messages().first(),
+                  u"Dosya yazılamadı (disk dolu): "_s + month(f) + u"2010_000045.pdf"_s, u"61"_s,
+                  Icon::None);
         QCOMPARE(RecordFixture::entries(month(f)), QStringList());
         QCOMPARE(RecordFixture::bytes(source), bytes);
         QVERIFY(f.customs.slot(kId, 1).isNull());
         QCOMPARE(f.text(u"txtDokumanYer"_s), source);
+        verifyNoLoss(f, source, bytes);
+    }
+
+    // A scan that cannot be read is named by its own name, not by the archive name or the name
+    // it was claimed under, and stays as it was.
+    void unreadableScanIsNamed()
+    {
+        RecordFixture f;
+        QVERIFY(f.ok());
+        openDeclaration(f);
+        const QString source = f.scan(u"tarama.pdf"_s);
+        const QByteArray bytes = RecordFixture::bytes(source);
+        QVERIFY(QFile::setPermissions(source, QFileDevice::WriteOwner));
+        f.choose(source);
+        {
+            const WithoutFileRights clerk;
+            f.click(u"cmdkaydetTasi"_s);
+        }
+        QCOMPARE(f.prompter.messages().size(), 1);
+        verifyBox(f.prompter.messages().first(), u"İzin verilmedi: "_s + source, u"70"_s,
+                  Icon::None);
+        QVERIFY(QFile::setPermissions(source, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(RecordFixture::entries(month(f)), QStringList());
+        QVERIFY(f.customs.slot(kId, 1).isNull());
         verifyNoLoss(f, source, bytes);
     }
 

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -249,13 +251,17 @@ private slots:
     {
         QTest::addColumn<QString>("where");
         QTest::addColumn<bool>("recorded");
-        QTest::addColumn<int>("link"); // 0 none, 1 chosen through a link, 2 recorded through one
+        // 0 none, 1 chosen through a linked folder, 2 recorded through one, 3 a symbolic link of
+        // another name to the file chosen, 4 a hard link of another name chosen
+        QTest::addColumn<int>("link");
         QTest::newRow("under an earlier root") << u"Eski Arşiv/2009/2009_05"_s << true << 0;
         QTest::newRow("another root, chosen through a link")
             << u"Şube Arşivi/2009/2009_05"_s << true << 1;
         QTest::newRow("another root, recorded through a link")
             << u"Şube Arşivi/2009/2009_05"_s << true << 2;
         QTest::newRow("under the current root") << u"Arsiv Kökü/2009/2009_05"_s << true << 0;
+        QTest::newRow("a symbolic link in the inbox") << u"Arsiv Kökü/2009/2009_05"_s << true << 3;
+        QTest::newRow("a hard link in the inbox") << u"Arsiv Kökü/2009/2009_05"_s << true << 4;
         QTest::newRow("a scan folder inside the root") << u"Arsiv Kökü/Taramalar"_s << false << 0;
     }
     void recordedPdfsAreNeverTakenAgain()
@@ -271,11 +277,20 @@ private slots:
         const QString pdf = folder + u"/2009_000007.pdf"_s;
         RecordFixture::write(pdf, "%PDF-1.4 2009/000007");
         // The same folder under another spelling, as another workstation may reach the share.
-        const QString linked = a.install.root() + u"/kısayol/2009_000007.pdf"_s;
-        if (link > 0)
+        QString linked = a.install.root() + u"/kısayol/2009_000007.pdf"_s;
+        if (link == 1 || link == 2)
             QVERIFY(QFile::link(folder, a.install.root() + u"/kısayol"_s));
+        // A link of a scan's name, dropped in the inbox, to the archived PDF.
+        if (link == 3) {
+            linked = a.inbox() + u"/tarama.pdf"_s;
+            QVERIFY(QFile::link(pdf, linked));
+        } else if (link == 4) {
+            linked = a.inbox() + u"/tarama.pdf"_s;
+            QVERIFY(::link(QFile::encodeName(pdf).constData(),
+                           QFile::encodeName(linked).constData()) == 0);
+        }
         const QString recordedAs = link == 2 ? linked : pdf;
-        const QString chosen = link == 1 ? linked : pdf;
+        const QString chosen = link == 1 || link >= 3 ? linked : pdf;
         if (recorded)
             a.customs.addDeclaration(3, 2009, 7, sqlDate({2009, 5, 4}), 1,
                                      {{u"Pdfpath"_s, recordedAs}});

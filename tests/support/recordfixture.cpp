@@ -1,12 +1,18 @@
 #include "recordfixture.h"
 
-#include "demo/demodata.h"
+#include "platform/clock.h"
+
 #include "db/customsschema.h"
+#include "demo/demodata.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -102,10 +108,22 @@ QString RecordFixture::scan(const QString &name, qint64 size)
     if (!writeSamplePdf(path, {u"GÜMRÜK BEYANNAMESİ"_s, name}))
         qFatal("cannot write %s", qPrintable(path));
     QFile file(path);
-    if (file.size() < size &&
-        (!file.open(QIODevice::Append) || file.write(QByteArray(size - file.size(), '\n')) < 0))
+    // Padded as an incremental update would be: the file still ends in "%%EOF".
+    if (file.size() < size && (!file.open(QIODevice::Append) ||
+                               file.write(QByteArray(size - file.size(), '\n') + "%%EOF\n") < 0))
         qFatal("cannot pad %s", qPrintable(path));
+    file.close();
+    settled(path);
     return path;
+}
+
+void RecordFixture::settled(const QString &path)
+{
+    // Scanned a while ago: the inbox takes only scans that stopped changing.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) ||
+        !file.setFileTime(Clock::now().addSecs(-600), QFileDevice::FileModificationTime))
+        qFatal("cannot date %s", qPrintable(path));
 }
 
 QString RecordFixture::monthFolder(const QString &year, const QString &month) const
@@ -152,4 +170,37 @@ void RecordFixture::write(const QString &path, const QByteArray &bytes)
 QStringList RecordFixture::entries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+namespace {
+
+// The effective capability set of this thread, through the raw system call (no libcap).
+bool capabilities(__user_cap_data_struct (&data)[2], bool set)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    return (set ? ::syscall(SYS_capset, &header, data) : ::syscall(SYS_capget, &header, data)) == 0;
+}
+
+constexpr unsigned kFileRights = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+
+} // namespace
+
+WithoutFileRights::WithoutFileRights()
+{
+    __user_cap_data_struct data[2]{};
+    if (::geteuid() != 0 || !capabilities(data, false) || !(data[0].effective & kFileRights))
+        return;
+    data[0].effective &= ~kFileRights;
+    m_dropped = capabilities(data, true);
+    if (!m_dropped)
+        qFatal("cannot set the file rights aside");
+}
+
+WithoutFileRights::~WithoutFileRights()
+{
+    __user_cap_data_struct data[2]{};
+    if (m_dropped && capabilities(data, false)) {
+        data[0].effective |= kFileRights & data[0].permitted;
+        capabilities(data, true);
+    }
 }

@@ -76,8 +76,11 @@ public:
     // Another workstation of the office, connected to the same database and archive.
     std::unique_ptr<RecordStation> station(const QString &name);
 
-    // A scanned PDF in the inbox, of at least `size` bytes (padded), unique by its name.
+    // A scanned PDF in the inbox, of at least `size` bytes (padded), unique by its name, written
+    // some minutes ago.
     QString scan(const QString &name, qint64 size = 0);
+    // Dates the file some minutes back, as a scan that has lain in the inbox a while.
+    static void settled(const QString &path);
     QString inbox() const { return m_inbox; }
     // root/yyyy/yyyy_MM/ of the archive, with its trailing separator.
     QString monthFolder(const QString &year, const QString &month) const;
@@ -123,4 +126,19 @@ public:
 private:
     rlimit m_old{};
     void (*m_handler)(int) = nullptr;
+};
+
+// Reads and writes as a clerk's account would: where the tests run as root, the rights that let
+// root past a file's permissions are set aside (from this thread's effective set) until it goes
+// out of scope, so a file without read permission cannot be read.
+class WithoutFileRights
+{
+public:
+    WithoutFileRights();
+    ~WithoutFileRights();
+    WithoutFileRights(const WithoutFileRights &) = delete;
+    WithoutFileRights &operator=(const WithoutFileRights &) = delete;
+
+private:
+    bool m_dropped = false;
 };
