@@ -40,7 +40,7 @@ int runCommandLine(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    if (isCommand(argc, argv))
+    if (isCommand(argc, argv) || hasStrayWord(argc, argv))
         return runCommandLine(argc, argv);
 
     QApplication app(argc, argv);
@@ -69,13 +69,6 @@ int main(int argc, char *argv[])
     install.addTo(parser);
     parser.addOptions({demo, demoSize, demoSeed, screenshot});
     parser.process(app);
-    // The window takes no words: a stray one is a mistyped command, not something to open over.
-    if (!parser.positionalArguments().isEmpty()) {
-        std::fprintf(stderr, "unknown command: %s\n%s",
-                     qPrintable(parser.positionalArguments().first()),
-                     qPrintable(parser.helpText()));
-        return 2;
-    }
 
     InstallPaths paths = InstallPaths::fromCommandLine(parser.value(install.installDir));
     if (parser.isSet(demo) || parser.isSet(install.demoDir)) {

@@ -526,6 +526,38 @@ bool isCommand(int argc, char *argv[])
     return argc >= 2 && argv[1][0] != '-';
 }
 
+namespace {
+
+// Where the windowed program's arguments (the program's name first) hold a word that is no
+// option's value; -1 when they hold none.
+qsizetype strayWord(const QStringList &arguments)
+{
+    // The window's options that take a value, Qt's own among them; the others are flags.
+    static const QStringList withValue{
+        u"--install-dir"_s, u"--demo-dir"_s,    u"--login-timeout"_s, u"--demo-size"_s,
+        u"--demo-seed"_s,   u"--screenshot"_s,  u"-platform"_s,       u"-style"_s,
+        u"-stylesheet"_s,   u"-display"_s,      u"-geometry"_s,       u"-qwindowgeometry"_s,
+        u"-title"_s,        u"-qwindowtitle"_s, u"-platformtheme"_s,  u"-plugin"_s};
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (!argument.startsWith(u'-'))
+            return i;
+        if (!argument.contains(u'=') && withValue.contains(argument))
+            ++i;
+    }
+    return -1;
+}
+
+} // namespace
+
+bool hasStrayWord(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return strayWord(arguments) >= 0;
+}
+
 bool commandNeedsDemo(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i) {
@@ -538,7 +570,10 @@ bool commandNeedsDemo(int argc, char *argv[])
 
 int runCommand(const QStringList &arguments, std::FILE *out, std::FILE *err)
 {
-    const QString command = arguments.value(1);
+    QString command = arguments.value(1);
+    // The window's options with a word among them: that word is the command refused.
+    if (command.startsWith(u'-'))
+        command = arguments.value(strayWord(arguments));
     if (command == u"search"_s)
         return search(arguments, out, err);
     if (command == u"export"_s)

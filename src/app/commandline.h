@@ -28,6 +28,9 @@ struct InstallOptions
 
 // Whether the program's first argument names a command rather than the windowed program.
 bool isCommand(int argc, char *argv[]);
+// Whether the windowed program's arguments hold a word that is no option's value: a command
+// mistyped or placed after the options, which is refused rather than opening a window.
+bool hasStrayWord(int argc, char *argv[]);
 // Whether a command's options ask for the demo install, which may have to be built first (its
 // sample PDFs need a QGuiApplication).
 bool commandNeedsDemo(int argc, char *argv[]);

@@ -323,6 +323,13 @@ private slots:
             << 9 << QStringList{u"export"_s, u"GTIP"_s, u"1"_s,  u"--name-by"_s,
                                 u"ad"_s,     u"--to"_s, u"@to"_s}
             << 2 << u"--name-by takes dosyano or tarih"_s;
+        // A command this build does not know, or a stray word: refused with the usage, never
+        // a window a script would wait on for ever.
+        QTest::newRow("unknown command")
+            << 9 << QStringList{u"frobnicate"_s} << 2 << u"Commands: search, export"_s;
+        QTest::newRow("a word after the options")
+            << 9 << QStringList{u"--login-timeout"_s, u"5"_s, u"frobnicate"_s} << 2
+            << u"unknown command: frobnicate"_s;
     }
 
     void failuresGoToStandardError()
