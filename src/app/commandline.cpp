@@ -282,6 +282,8 @@ int exportDeclarations(const QStringList &arguments, std::FILE *out, std::FILE *
         return 1;
     }
 
+    if (const QString notice = batch.archiveNotice(); !notice.isEmpty() && rows->rowCount() > 0)
+        say(err, notice);
     const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
     int failed = 0;
     for (qsizetype row = 0; row < rows->rowCount(); ++row) {

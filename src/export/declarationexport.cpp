@@ -1,7 +1,9 @@
 #include "declarationexport.h"
 
-#include "common/declarationbody.h"
+#include "archive/archive.h"
 #include "archive/archivelayout.h"
+#include "archive/pathidentity.h"
+#include "common/declarationbody.h"
 #include "db/statements.h"
 #include "platform/database.h"
 #include "platform/drives.h"
@@ -13,21 +15,39 @@
 #include <QLocale>
 #include <QTemporaryFile>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// What the report cannot do without: a NULL here ends the declaration's export before anything
-// is written for it.
-const char16_t *const kRequired[] = {u"DOSYAYIL",      u"DOSYANO",   u"REFERANSNUMARASI",
-                                     u"GONDERICI_ADI", u"ALICI_ADI", u"CIKISULKEADI",
-                                     u"REJIMADI",      u"GUMRUKADI"};
+// What the report cannot do without, and what the clerk calls it: a NULL here ends the
+// declaration's export before anything is written for it.
+struct Required
+{
+    const char16_t *column;
+    const char16_t *name;
+};
+const Required kRequired[] = {
+    {u"DOSYAYIL", u"dosya yılı"},
+    {u"DOSYANO", u"dosya numarası"},
+    {u"REFERANSNUMARASI", u"referans numarası"},
+    {u"GONDERICI_ADI", u"gönderen / ihracatçı"},
+    {u"ALICI_ADI", u"alıcı"},
+    {u"CIKISULKEADI", u"çıkış ülkesi"},
+    {u"REJIMADI", u"rejim"},
+    {u"GUMRUKADI", u"gümrük"},
+};
 
 const QString kMissingMark = u" ---  DOSYA BULUNAMADI"_s;
 
-Failure nullUsed()
+// The system's own words for a missing value, then which declaration and which value.
+Failure nullUsed(const QString &whose, const Required &required)
 {
-    return {u"Invalid use of Null"_s, 94};
+    return {u"Invalid use of Null\r\n"_s + whose + u" dosyasının "_s +
+                QString::fromUtf16(required.name) + u" bilgisi boş ("_s +
+                QString::fromUtf16(required.column) + u")."_s,
+            94};
 }
 
 ExportNotice generalNotice(const Failure &failure)
@@ -76,9 +96,14 @@ Result<ExportDetails> Dosya_Detay_Oku(const Database &db, const QString &id, Exp
     details.id = text(u"ID");
     if (details.id.isEmpty())
         return told(id + u" Referans numaralı kaydın detay bilgilerine ulaşılamadı.."_s);
-    for (const char16_t *column : kRequired) {
-        if (rows->value(0, QStringView(column)).isNull())
-            return nullUsed();
+    // The declaration named by its file number, or by its ID where the number is what is missing.
+    const bool numbered =
+        !rows->value(0, u"DOSYAYIL").isNull() && !rows->value(0, u"DOSYANO").isNull();
+    const QString whose = numbered ? DosyaNo_bicimle(text(u"DOSYAYIL"), text(u"DOSYANO"))
+                                   : details.id + u" ID numaralı"_s;
+    for (const Required &required : kRequired) {
+        if (rows->value(0, QStringView(required.column)).isNull())
+            return nullUsed(whose, required);
     }
     details.fileNumber = DosyaNo_bicimle(text(u"DOSYAYIL"), text(u"DOSYANO"));
     details.fileYear = details.fileNumber.left(4);
@@ -129,9 +154,22 @@ QByteArray reportDocument(const ExportDetails &details, const QStringList &attac
 
 BatchExport::BatchExport(const Database &db, const InstallPaths &paths, const QString &folder,
                          ReportNaming naming)
-    : m_db(db), m_archiveRoot(ArsivYeri_oku(paths)), m_folder(folder.trimmed()), m_naming(naming)
+    : m_db(db), m_archiveRoot(ArsivYeri_oku(paths)), m_inbox(inboxFolder(paths)),
+      m_folder(folder.trimmed()), m_naming(naming)
 {
     m_archiveUsable = isUsableArchiveLocation(m_archiveRoot);
+}
+
+QString BatchExport::archiveNotice() const
+{
+    if (m_archiveUsable)
+        return {};
+    const QString where =
+        m_archiveRoot.trimmed().isEmpty()
+            ? u"Ayarlarda arşiv klasörü belirtilmemiş"_s
+            : u"Ayarlardaki arşiv klasörü bulunamadı: "_s + QDir::toNativeSeparators(m_archiveRoot);
+    return where + u"\r\nPdf dosyaları yine çıkartılacak; arşivde yıl ve ay klasörleri "
+                   u"oluşturulmayacak."_s;
 }
 
 Status BatchExport::checkFolder() const
@@ -139,16 +177,19 @@ Status BatchExport::checkFolder() const
     if (!folderExists(m_folder))
         return Failure{u"Pdf Dosya Çıkartılacak Dosya yolu belirtilmemiş !!!"_s,
                        FailureCode::PathNotFound};
-    // The export only reads the archive: copies made into it would replace archived PDFs.
-    if (m_archiveUsable) {
-        const QString root = QFileInfo(m_archiveRoot).canonicalFilePath();
-        const QString folder = QFileInfo(m_folder).canonicalFilePath();
-        if (folder == root || folder.startsWith(root + u'/'))
-            return Failure{QDir::toNativeSeparators(m_folder) +
-                               u" arşiv klasörünün içinde. Pdf dosyaları arşivin dışında bir "
-                               u"klasöre çıkartılmalıdır."_s,
-                           FailureCode::PermissionDenied};
-    }
+    // The export only reads the archive: copies made into it would replace archived PDFs. Nor
+    // does it write into the scan inbox, whose unfiled scans bear exactly the copies' names.
+    // Folders are told apart by what the file system knows them by, not by their spelling.
+    if (m_archiveUsable && isWithinFolder(m_folder, m_archiveRoot))
+        return Failure{QDir::toNativeSeparators(m_folder) +
+                           u" arşiv klasörünün içinde. Pdf dosyaları arşivin dışında bir "
+                           u"klasöre çıkartılmalıdır."_s,
+                       FailureCode::PermissionDenied};
+    if (!m_inbox.isEmpty() && isWithinFolder(m_folder, m_inbox))
+        return Failure{QDir::toNativeSeparators(m_folder) +
+                           u" gelen taramalar klasörünün içinde. Pdf dosyaları gelen taramaların "
+                           u"dışında bir klasöre çıkartılmalıdır."_s,
+                       FailureCode::PermissionDenied};
     // One trial file says at once what every declaration would meet: a folder that takes no
     // files. It has a name of its own and goes with the check.
     QTemporaryFile trial(inFolder(m_folder, u".tovarmesk-XXXXXX.tmp"_s));
@@ -161,9 +202,19 @@ Status BatchExport::checkFolder() const
 
 QString BatchExport::freeName(const QString &name, const QStringList &taken) const
 {
-    const auto isTaken = [this, &taken](const QString &candidate) {
+    // A file of the name that a declaration records, under whatever spelling, is never replaced:
+    // a recorded PDF may lie in the export folder. Where that cannot be told, the name is not
+    // taken either.
+    const auto recorded = [this](const QString &candidate) {
+        const QString path = inFolder(m_folder, candidate);
+        if (!QFileInfo::exists(path))
+            return false;
+        const auto holder = recordingDeclaration(m_db, path);
+        return !holder || !holder->isEmpty();
+    };
+    const auto isTaken = [this, &taken, &recorded](const QString &candidate) {
         return m_written.contains(candidate.toLower()) ||
-               taken.contains(candidate, Qt::CaseInsensitive);
+               taken.contains(candidate, Qt::CaseInsensitive) || recorded(candidate);
     };
     if (!isTaken(name))
         return name;
@@ -234,13 +285,8 @@ DeclarationExport BatchExport::Dosya_Pdf_Cikart(const QString &id)
         sources.append(source);
     }
 
-    if (Status written = writeFileReplacing(inFolder(m_folder, reportName),
-                                            reportDocument(*details, names, result.missing));
-        !written)
-        return fail(generalNotice(written.failure()));
-    m_written.insert(reportName.toLower());
-    result.reportName = reportName;
-
+    // The copies come first, so that the report names only those that were written.
+    std::optional<ExportNotice> cut;
     for (const QString &path : details->paths) {
         const QString source = path.trimmed();
         if (result.missing.contains(path)) {
@@ -257,13 +303,28 @@ DeclarationExport BatchExport::Dosya_Pdf_Cikart(const QString &id)
         if (Status copied = copyFileReplacing(source, inFolder(m_folder, name)); !copied) {
             // The file went between the look and the copy.
             if (copied.failure().number == FailureCode::FileNotFound)
-                return fail({path + u"\r\n\r\n\t Adresindeki dosya bulunamadı"_s,
-                             applicationTitle(), Icon::None});
-            return fail(generalNotice(copied.failure()));
+                cut = ExportNotice{path + u"\r\n\r\n\t Adresindeki dosya bulunamadı"_s,
+                                   applicationTitle(), Icon::None};
+            else
+                cut = generalNotice(copied.failure());
+            break;
         }
         m_written.insert(name.toLower());
         result.copied.append(name);
     }
+
+    if (Status written =
+            writeFileReplacing(inFolder(m_folder, reportName),
+                               reportDocument(*details, result.copied, result.missing));
+        !written) {
+        if (cut)
+            result.notices.append(*cut);
+        return fail(generalNotice(written.failure()));
+    }
+    m_written.insert(reportName.toLower());
+    result.reportName = reportName;
+    if (cut)
+        return fail(*cut);
     return result;
 }
 

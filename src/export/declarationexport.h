@@ -70,16 +70,20 @@ QByteArray reportDocument(const ExportDetails &details, const QStringList &attac
                           const QStringList &missingPaths);
 
 // One run of the batch export into one folder: each declaration's report and the copies of its
-// stored PDFs. Within a run no file the run wrote is replaced: a second PDF of the same name
-// gets " (2)" before its extension.
+// stored PDFs. Within a run no file the run wrote is replaced, nor ever a file that a
+// declaration records: such a name gets " (2)", " (3)"... before its extension.
 class BatchExport
 {
 public:
     BatchExport(const Database &db, const InstallPaths &paths, const QString &folder,
                 ReportNaming naming);
 
-    // The folder exists and takes files; the failure is the clerk's one message for the run.
+    // The folder exists, takes files, and is neither in the archive nor in the scan inbox; the
+    // failure is the clerk's one message for the run.
     Status checkFolder() const;
+    // What the clerk is told once before the run when the settings name no usable archive
+    // folder: the run goes on, making no archive folders. "" when the archive folder is there.
+    QString archiveNotice() const;
 
     DeclarationExport Dosya_Pdf_Cikart(const QString &id);
 
@@ -89,6 +93,7 @@ private:
 
     const Database &m_db;
     QString m_archiveRoot;
+    QString m_inbox;
     bool m_archiveUsable = false;
     QSet<QString> m_madeFolders; // "yyyy_MM" of the archive folders this run has made
     QString m_folder;

@@ -216,6 +216,9 @@ void FrmDosyaArastir::Toplu_Pdf_Cikart()
     BatchExport run = exportRun();
     const ResultSetModel *rows = fg1->resultModel();
     const int total = rows->rowCount();
+    // Said once, not once per declaration: the run goes on without the archive's folders.
+    if (const QString notice = run.archiveNotice(); !notice.isEmpty() && total > 0)
+        m_prompter.message(notice, kExportTitle, Icon::Warning, Button::Ok, Button::Ok);
 
     // Cancel stops after the declaration at hand.
     RunProgress progress(this, u"PrgPdfCikart"_s, kExportTitle, total);

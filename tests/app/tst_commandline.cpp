@@ -34,7 +34,8 @@ struct Run
     QString err;
 };
 
-Run run(const QStringList &arguments, const QProcessEnvironment &extra = {})
+Run run(const QStringList &arguments, const QProcessEnvironment &extra = {},
+        const QString &program = QStringLiteral(ARSIV_APP))
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -45,7 +46,7 @@ Run run(const QStringList &arguments, const QProcessEnvironment &extra = {})
     for (const QString &key : extra.keys())
         environment.insert(key, extra.value(key));
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(ARSIV_APP), arguments);
+    process.start(program, arguments);
     Run result;
     if (!process.waitForFinished(60000))
         return result;
@@ -55,6 +56,27 @@ Run run(const QStringList &arguments, const QProcessEnvironment &extra = {})
         result.out.removeLast();
     result.err = QString::fromUtf8(process.readAllStandardError());
     return result;
+}
+
+// Whether this machine lets a test mount a folder a second time, in a mount namespace of its own
+// (root, or unprivileged user namespaces); not in every container or chroot.
+bool canMountAgain()
+{
+    QProcess probe;
+    probe.start(u"unshare"_s, {u"-rm"_s, u"true"_s});
+    return probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit &&
+           probe.exitCode() == 0;
+}
+
+// The program run where `folder` is mounted a second time at `alias` (an existing empty folder),
+// as a share mounted under two names: the same folder, two spellings, no link between them.
+Run runWithSecondMount(const QString &folder, const QString &alias, const QStringList &arguments)
+{
+    return run(QStringList{u"-rm"_s, u"sh"_s, u"-c"_s,
+                           u"mount --bind \"$0\" \"$1\" && shift && exec \"$@\""_s, folder, alias,
+                           QStringLiteral(ARSIV_APP)} +
+                   arguments,
+               {}, u"unshare"_s);
 }
 
 // An install whose connection points at a small customs database.
@@ -259,6 +281,11 @@ private slots:
         // Refuses new files to the superuser too.
         QTest::newRow("folder that takes no files")
             << u"/proc"_s << false << u"/proc klasörüne dosya yazılamıyor."_s;
+        // The archive and the scan inbox, each reached by a second mount of its folder.
+        QTest::newRow("the archive, mounted again")
+            << u"@archive"_s << false << u"%1 arşiv klasörünün içinde."_s;
+        QTest::newRow("the inbox, mounted again")
+            << u"@inbox"_s << false << u"%1 gelen taramalar klasörünün içinde."_s;
     }
 
     void exportChecksTheFolderBeforeAnything()
@@ -268,13 +295,28 @@ private slots:
         QFETCH(QString, told);
 
         ExportOffice office;
-        const QString folder = QDir(office.to.path()).filePath(to);
+        QString folder = QDir(office.to.path()).filePath(to);
         if (isFile) {
             QFile file(folder);
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        const Run result = run(
-            QStringList{u"export"_s, u"GTIP"_s, u"8471300000"_s, u"--to"_s, folder} + office.at());
+        const QStringList arguments = QStringList{u"export"_s, u"GTIP"_s, u"8471300000"_s} +
+                                      office.at() + QStringList{u"--to"_s};
+        Run result;
+        if (to.startsWith(u'@')) {
+            if (!canMountAgain())
+                QSKIP("no mount namespace on this machine");
+            const QString inbox = office.install.root() + u"/Gelen Taramalar"_s;
+            QVERIFY(QDir().mkpath(inbox));
+            QVERIFY(writeInboxFolder(office.install.paths(), inbox));
+            folder = office.install.root() + u"/ikinci bağlama"_s;
+            QVERIFY(QDir().mkpath(folder));
+            result = runWithSecondMount(to == u"@inbox"_s ? inbox : office.install.archiveRoot(),
+                                        folder, arguments + QStringList{folder});
+            told = told.arg(folder);
+        } else {
+            result = run(arguments + QStringList{folder});
+        }
         QCOMPARE(result.status, 1);
         QVERIFY2(result.err.startsWith(told), qPrintable(result.err));
         QVERIFY(result.out.isEmpty());

@@ -3,6 +3,7 @@
 
 #include "customsfixture.h"
 #include "export/declarationexport.h"
+#include "recordfixture.h"
 #include "testinstall.h"
 
 #include <QDir>
@@ -188,7 +189,14 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("title");
 
-        QTest::newRow("no sender") << u"3"_s << u"Invalid use of Null"_s << u"94"_s;
+        QTest::newRow("no sender") << u"3"_s
+                                   << u"Invalid use of Null\r\n2010/000047 dosyasının gönderen / "
+                                      u"ihracatçı bilgisi boş (GONDERICI_ADI)."_s
+                                   << u"94"_s;
+        QTest::newRow("no receiver")
+            << u"4"_s
+            << u"Invalid use of Null\r\n2010/000048 dosyasının alıcı bilgisi boş (ALICI_ADI)."_s
+            << u"94"_s;
         QTest::newRow("no such declaration")
             << u"99"_s << u"99 ID numaralı kaydın detay bilgilerine ulaşılamadı.."_s
             << u"Bilgilendirme Bölümü"_s;
@@ -202,6 +210,7 @@ private slots:
         Office office;
         office.declaration(1, 45, {office.pdf(u"a.pdf"_s, "a")});
         office.declaration(3, 47, {office.pdf(u"c.pdf"_s, "c")}, {{u"GONDERICIADRESID"_s, 777}});
+        office.declaration(4, 48, {office.pdf(u"d.pdf"_s, "d")}, {{u"ALICIADRESID"_s, 778}});
 
         BatchExport batch = office.run();
         const DeclarationExport failed = batch.Dosya_Pdf_Cikart(id);
@@ -220,7 +229,9 @@ private slots:
     void aCopyCutShortLeavesNoFileUnderItsName()
     {
         Office office;
-        office.declaration(1, 45, {office.pdf(u"buyuk.pdf"_s, QByteArray(300 * 1024, 'x'))});
+        office.declaration(1, 45,
+                           {office.pdf(u"kucuk.pdf"_s, "küçük"),
+                            office.pdf(u"buyuk.pdf"_s, QByteArray(300 * 1024, 'x'))});
         // Files larger than 100 KB cannot be written, as on a full disk.
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit before{};
@@ -235,44 +246,129 @@ private slots:
         QVERIFY(cut.failed);
         QCOMPARE(cut.notices.size(), 1);
         QCOMPARE(cut.notices.first().title, u"61"_s);
-        QVERIFY2(cut.notices.first().text.contains(u"buyuk.pdf"_s),
-                 qPrintable(cut.notices.first().text));
-        // The report is there; no copy, whole or partial, and no hidden leftover.
-        QCOMPARE(filesIn(office.folder()), QStringList{cut.reportName});
+        QCOMPARE(cut.notices.first().text,
+                 u"Dosya yazılamadı (disk dolu): "_s + office.folder() + u"/buyuk.pdf"_s);
+        // The report is there and names only the copy that was written; no copy of the other,
+        // whole or partial, and no hidden leftover.
+        QCOMPARE(filesIn(office.folder()), (QStringList{cut.reportName, u"kucuk.pdf"_s}));
+        QCOMPARE(cut.copied, QStringList{u"kucuk.pdf"_s});
+        QVERIFY(bytesOf(office.folder() + u'/' + cut.reportName)
+                    .contains("<b>Ekler:</b></td><td>kucuk.pdf</td>"));
+    }
+
+    // No copy replaces a file that a declaration records, wherever it lies and however it is
+    // recorded: the copy takes the run's next free name, and the report names that.
+    void recordedFilesAreNeverReplaced_data()
+    {
+        QTest::addColumn<bool>("throughLink"); // the second declaration records it through a link
+        QTest::newRow("recorded in the export folder") << false;
+        QTest::newRow("recorded through a link to the export folder") << true;
+    }
+    void recordedFilesAreNeverReplaced()
+    {
+        QFETCH(bool, throughLink);
+        Office office;
+        const QString elsewhere = office.pdf(u"tarama.pdf"_s, "birinci beyanname");
+        const QString inFolder = office.folder() + u"/tarama.pdf"_s;
+        writeBytes(inFolder, "ikinci beyanname");
+        QString recordedAs = inFolder;
+        if (throughLink) {
+            QVERIFY(QFile::link(office.folder(), office.install.root() + u"/paylaşım"_s));
+            recordedAs = office.install.root() + u"/paylaşım/tarama.pdf"_s;
+        }
+        office.declaration(1, 45, {elsewhere});
+        office.declaration(2, 46, {recordedAs});
+
+        BatchExport batch = office.run();
+        const DeclarationExport first = batch.Dosya_Pdf_Cikart(u"1"_s);
+        const DeclarationExport second = batch.Dosya_Pdf_Cikart(u"2"_s);
+        QVERIFY(!first.failed && !second.failed);
+        QCOMPARE(first.copied, QStringList{u"tarama (2).pdf"_s});
+        QCOMPARE(second.copied, QStringList{u"tarama (3).pdf"_s});
+        QCOMPARE(bytesOf(inFolder), QByteArray("ikinci beyanname"));
+        QCOMPARE(bytesOf(office.folder() + u"/tarama (2).pdf"_s), QByteArray("birinci beyanname"));
+        QCOMPARE(bytesOf(office.folder() + u"/tarama (3).pdf"_s), QByteArray("ikinci beyanname"));
+        QVERIFY(bytesOf(office.folder() + u'/' + first.reportName)
+                    .contains("<b>Ekler:</b></td><td>tarama (2).pdf</td>"));
+        QCOMPARE(office.customs.recordedPaths(2), QStringList{recordedAs});
+    }
+
+    // Without its archive folder the run says so once and goes on, making no archive folders.
+    void aMissingArchiveFolderIsToldOnce()
+    {
+        Office office;
+        office.declaration(1, 45, {office.pdf(u"a.pdf"_s, "a")});
+        const QString gone = office.install.root() + u"/Taşınan Arşiv"_s;
+        office.install.writeArchiveLocation(gone);
+        BatchExport batch = office.run();
+        QCOMPARE(batch.archiveNotice(),
+                 u"Ayarlardaki arşiv klasörü bulunamadı: "_s + gone +
+                     u"\r\nPdf dosyaları yine çıkartılacak; arşivde yıl ve ay klasörleri "
+                     u"oluşturulmayacak."_s);
+        const DeclarationExport done = batch.Dosya_Pdf_Cikart(u"1"_s);
+        QVERIFY(!done.failed);
+        QVERIFY(done.notices.isEmpty());
+        QCOMPARE(done.copied, QStringList{u"a.pdf"_s});
+        QVERIFY(!QFileInfo::exists(gone));
+        QVERIFY(office.run().checkFolder());
+        office.install.writeArchiveLocation(office.install.archiveRoot());
+        QCOMPARE(office.run().archiveNotice(), QString());
     }
 
     void aFolderThatTakesNoFilesIsToldOnce()
     {
-        if (::geteuid() == 0)
-            QSKIP("the superuser writes into any folder");
         Office office;
         QFile::setPermissions(office.folder(), QFile::ReadOwner | QFile::ExeOwner);
-        const Status checked = office.run().checkFolder();
+        const Status checked = [&office] {
+            const WithoutFileRights clerk;
+            return office.run().checkFolder();
+        }();
         QFile::setPermissions(office.folder(),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(!checked);
         QVERIFY(checked.failure().description.contains(office.folder()));
     }
 
-    // Copies made into the archive would replace archived PDFs of other declarations.
-    void theArchiveIsNoExportFolder_data()
+    // Copies made into the archive would replace archived PDFs of other declarations, and made
+    // into the scan inbox, the unfiled scans that bear the same names. Either is refused however
+    // its folder is reached.
+    void theArchiveAndTheInboxAreNoExportFolders_data()
     {
+        QTest::addColumn<bool>("inbox");
         QTest::addColumn<QString>("below");
-        QTest::newRow("the archive root") << QString();
-        QTest::newRow("a month folder") << u"/2010/2010_03"_s;
+        QTest::addColumn<bool>("throughLink");
+        QTest::newRow("the archive root") << false << QString() << false;
+        QTest::newRow("a month folder") << false << u"/2010/2010_03"_s << false;
+        QTest::newRow("the archive through a link") << false << u"/2010"_s << true;
+        QTest::newRow("the inbox") << true << QString() << false;
+        QTest::newRow("the inbox through a link") << true << QString() << true;
     }
 
-    void theArchiveIsNoExportFolder()
+    void theArchiveAndTheInboxAreNoExportFolders()
     {
+        QFETCH(bool, inbox);
         QFETCH(QString, below);
+        QFETCH(bool, throughLink);
         Office office;
-        QVERIFY(QDir().mkpath(office.install.archiveRoot() + below));
-        const Status checked =
-            BatchExport(office.customs.db(), office.install.paths(),
-                        office.install.archiveRoot() + below, ReportNaming::ByFileNumber)
-                .checkFolder();
+        const QString root =
+            inbox ? office.install.root() + u"/Gelen Taramalar"_s : office.install.archiveRoot();
+        QVERIFY(writeInboxFolder(office.install.paths(),
+                                 office.install.root() + u"/Gelen Taramalar"_s));
+        QVERIFY(QDir().mkpath(root + below));
+        QString folder = root + below;
+        if (throughLink) {
+            QVERIFY(QFile::link(root, office.install.root() + u"/kısayol"_s));
+            folder = office.install.root() + u"/kısayol"_s + below;
+        }
+        const Status checked = BatchExport(office.customs.db(), office.install.paths(), folder,
+                                           ReportNaming::ByFileNumber)
+                                   .checkFolder();
         QVERIFY(!checked);
-        QVERIFY(checked.failure().description.contains(u"arşiv klasörünün içinde"_s));
+        QCOMPARE(checked.failure().description,
+                 folder + (inbox ? u" gelen taramalar klasörünün içinde. Pdf dosyaları gelen "
+                                   u"taramaların dışında bir klasöre çıkartılmalıdır."_s
+                                 : u" arşiv klasörünün içinde. Pdf dosyaları arşivin dışında bir "
+                                   u"klasöre çıkartılmalıdır."_s));
     }
 
     void copiesAreReadableAsAnyFileMadeThere()

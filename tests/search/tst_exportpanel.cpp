@@ -7,6 +7,7 @@
 #include "platform/folderlist.h"
 #include "platform/resultsetmodel.h"
 #include "platform/usersettings.h"
+#include "recordfixture.h"
 #include "scriptedprompter.h"
 #include "search/frmdosyaarastir.h"
 #include "testinstall.h"
@@ -199,9 +200,8 @@ private slots:
 
     void aFolderThatTakesNoFilesIsToldOnce()
     {
-        if (geteuid() == 0)
-            QSKIP("root writes into any folder");
         ExportOffice office;
+        const WithoutFileRights clerk;
         const auto restore = qScopeGuard([&office] {
             QFile::setPermissions(office.folder,
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -218,6 +218,45 @@ private slots:
         QCOMPARE(box.buttons, Buttons(Button::Ok));
         QVERIFY(office.panel()->isVisible());
         QVERIFY(filesIn(office.folder).isEmpty());
+    }
+
+    // The scan inbox holds unfiled scans under exactly the copies' names: no export goes there.
+    void theInboxIsNoExportFolder()
+    {
+        ExportOffice office;
+        QVERIFY(writeInboxFolder(office.install.paths(), office.folder));
+        const QString scan = office.folder + u"/2024_000007.pdf"_s;
+        QVERIFY(QFile(scan).open(QIODevice::WriteOnly));
+        office.exportInto(office.folder);
+        QCOMPARE(office.prompter.shown().size(), 1);
+        const auto box = office.prompter.shown().first();
+        QCOMPARE(box.text, QDir::toNativeSeparators(office.folder) +
+                               u" gelen taramalar klasörünün içinde. Pdf dosyaları gelen "
+                               u"taramaların dışında bir klasöre çıkartılmalıdır."_s);
+        QCOMPARE(box.title, kExportTitle);
+        QCOMPARE(box.icon, Icon::Critical);
+        QVERIFY(office.panel()->isVisible());
+        QCOMPARE(filesIn(office.folder), QStringList{u"2024_000007.pdf"_s});
+    }
+
+    // The archive folder gone (moved, a share not mounted): told once before the run, which
+    // goes on and makes no archive folders.
+    void aMissingArchiveFolderIsToldOnceBeforeTheRun()
+    {
+        ExportOffice office;
+        const QString gone = office.install.root() + u"/Taşınan Arşiv"_s;
+        office.install.writeArchiveLocation(gone);
+        office.prompter.answerNext(Button::Yes);
+        office.exportInto(office.folder);
+        settle();
+        const QString notice = u"Ayarlardaki arşiv klasörü bulunamadı: "_s +
+                               QDir::toNativeSeparators(gone) +
+                               u"\r\nPdf dosyaları yine çıkartılacak; arşivde yıl ve ay "
+                               u"klasörleri oluşturulmayacak."_s;
+        QCOMPARE(office.prompter.texts(), (QStringList{kConfirmation, notice, kDone}));
+        QCOMPARE(office.prompter.shown().at(1).icon, Icon::Warning);
+        QCOMPARE(filesIn(office.folder).size(), 4);
+        QVERIFY(!QFileInfo::exists(gone));
     }
 
     void answeringNoWritesNothing()
