@@ -1,8 +1,7 @@
 #include "addressbook.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include "platform/regularfile.h"
+
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -392,20 +391,10 @@ QList<Contact> parseVCards(const QByteArray &data)
 
 Result<QList<Contact>> readAddressBook(const QString &path)
 {
-    const QString shown = QDir::toNativeSeparators(path);
-    if (!QFileInfo::exists(path))
-        return Failure{u"Adres defteri dosyası bulunamadı: "_s + shown, FailureCode::FileNotFound};
-
-    QFile file(path);
-    const auto unreadable = [&] {
-        return Failure{u"Adres defteri dosyası okunamadı: "_s + shown + u" ("_s +
-                           file.errorString() + u")"_s,
-                       FailureCode::PathFileAccessError};
-    };
-    if (!file.open(QIODevice::ReadOnly))
-        return unreadable();
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return unreadable();
-    return parseVCards(data);
+    // Phones export photos into the cards: a large book is a few megabytes, never this.
+    constexpr qint64 kMaxBookBytes = 64 * 1024 * 1024;
+    const auto data = readRegularFile(path, kMaxBookBytes, u"Adres defteri dosyası"_s);
+    if (!data)
+        return data.failure();
+    return parseVCards(*data);
 }

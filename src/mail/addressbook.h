@@ -22,6 +22,6 @@ struct Contact
 // without a name is left out.
 QList<Contact> parseVCards(const QByteArray &data);
 
-// Reads the address book file. A missing or unreadable file is a failure whose text names the
-// file and says why.
+// Reads the address book file. A missing or unreadable file, or one that is not a regular file,
+// is a failure whose text names the file and says why.
 Result<QList<Contact>> readAddressBook(const QString &path);

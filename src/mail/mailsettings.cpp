@@ -1,6 +1,7 @@
 #include "mailsettings.h"
 
 #include "mail/recipients.h"
+#include "platform/regularfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,18 +53,17 @@ Result<MailSettings> readMailSettings(const InstallPaths &paths)
 {
     const QString path = mailSettingsFile(paths);
     MailSettings settings;
-    QFile file(path);
-    if (!file.exists())
-        return settings;
-    if (!file.open(QIODevice::ReadOnly))
-        return Failure{path + u" okunamadı: "_s + file.errorString(),
-                       FailureCode::PathFileAccessError};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return Failure{path + u" okunamadı: "_s + file.errorString(),
-                       FailureCode::PathFileAccessError};
+    // A dozen short lines.
+    constexpr qint64 kMaxSettingsBytes = 1024 * 1024;
+    const auto bytes = readRegularFile(path, kMaxSettingsBytes, u"Mail ayarları dosyası"_s);
+    if (!bytes) {
+        const int number = bytes.failure().number;
+        if (number == FailureCode::FileNotFound || number == FailureCode::PathNotFound)
+            return settings;
+        return bytes.failure();
+    }
 
-    QString text = QString::fromUtf8(bytes);
+    QString text = QString::fromUtf8(*bytes);
     if (text.startsWith(QChar(0xfeff)))
         text.remove(0, 1);
     text.replace(u"\r\n"_s, u"\n"_s);

@@ -1,10 +1,14 @@
 #include "mail/addressbook.h"
 #include "mail/recipients.h"
+#include "watchdog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -189,6 +193,11 @@ private slots:
         const Result<QList<Contact>> contacts = readAddressBook(path);
         QVERIFY(contacts.ok());
         QCOMPARE(described(*contacts), described(parseVCards(kVersion40)));
+        const QString link = m_directory.filePath(u"bağlantı.vcf"_s);
+        QVERIFY(QFile::link(path, link));
+        const Result<QList<Contact>> throughLink = readAddressBook(link);
+        QVERIFY(throughLink.ok());
+        QCOMPARE(described(*throughLink), described(*contacts));
 
         const QString emptyPath = m_directory.filePath(u"bos.vcf"_s);
         QVERIFY(QFile(emptyPath).open(QIODevice::WriteOnly));
@@ -197,39 +206,69 @@ private slots:
         QVERIFY(none->isEmpty());
     }
 
+    // Only a regular file is read, and never waited on: a FIFO would wait for a writer,
+    // /dev/zero never ends.
     void fileFailures_data()
     {
         QVERIFY(m_directory.isValid());
         QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("text"); // what the failure says before the system's reason
-        QTest::addColumn<bool>("withReason");
+        QTest::addColumn<QString>("text");
         QTest::addColumn<int>("number");
 
         const QString missing = m_directory.filePath(u"yok.vcf"_s);
         QTest::newRow("missing") << missing << u"Adres defteri dosyası bulunamadı: "_s + missing
-                                 << false << FailureCode::FileNotFound;
+                                 << FailureCode::FileNotFound;
+        const QString folderMissing = m_directory.filePath(u"yok/defter.vcf"_s);
+        QTest::newRow("its folder missing")
+            << folderMissing << u"Adres defteri dosyası bulunamadı: "_s + folderMissing
+            << FailureCode::PathNotFound;
+        const QString unread = u"Adres defteri dosyası okunamadı: "_s;
         const QString folder = m_directory.filePath(u"klasor.vcf"_s);
         QVERIFY(QDir().mkpath(folder));
-        QTest::newRow("directory") << folder << u"Adres defteri dosyası okunamadı: "_s + folder
-                                   << true << FailureCode::PathFileAccessError;
+        QTest::newRow("directory")
+            << folder << unread + folder + u" (düzenli bir dosya değil: klasör)"_s
+            << FailureCode::PathFileAccessError;
+        const QString fifo = m_directory.filePath(u"kanal.vcf"_s);
+        QVERIFY(QFile::exists(fifo) || ::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        QTest::newRow("FIFO") << fifo
+                              << unread + fifo +
+                                     u" (düzenli bir dosya değil: adlandırılmış kanal (FIFO))"_s
+                              << FailureCode::PathFileAccessError;
+        QTest::newRow("/dev/zero")
+            << u"/dev/zero"_s << unread + u"/dev/zero (düzenli bir dosya değil: aygıt)"_s
+            << FailureCode::PathFileAccessError;
+        const QString zeroLink = m_directory.filePath(u"sifir.vcf"_s);
+        QVERIFY(QFileInfo(zeroLink).isSymLink() || QFile::link(u"/dev/zero"_s, zeroLink));
+        QTest::newRow("a link to /dev/zero")
+            << zeroLink << unread + zeroLink + u" (düzenli bir dosya değil: aygıt)"_s
+            << FailureCode::PathFileAccessError;
+        // Sparse: nothing is written, but the size is what a wrong file would have.
+        const QString huge = m_directory.filePath(u"buyuk.vcf"_s);
+        QFile hugeFile(huge);
+        QVERIFY(hugeFile.open(QIODevice::WriteOnly) && hugeFile.resize(65 * 1024 * 1024));
+        QTest::newRow("too large")
+            << huge << unread + huge + u" (çok büyük: 65,0 MB; en çok 64,0 MB okunur)"_s
+            << FailureCode::PathFileAccessError;
+        const QString closed = m_directory.filePath(u"kapali.vcf"_s);
+        QFile closedFile(closed);
+        QVERIFY(closedFile.open(QIODevice::WriteOnly));
+        QVERIFY(closedFile.setPermissions(QFileDevice::WriteOwner));
+        if (::geteuid() != 0) // root reads it anyway
+            QTest::newRow("no right to read") << closed << unread + closed + u" (erişim izni yok)"_s
+                                              << FailureCode::PermissionDenied;
     }
     void fileFailures()
     {
         QFETCH(QString, path);
         QFETCH(QString, text);
-        QFETCH(bool, withReason);
         QFETCH(int, number);
 
-        const Result<QList<Contact>> contacts = readAddressBook(path);
+        const Result<QList<Contact>> contacts = [&path] {
+            const Watchdog watchdog("readAddressBook", 30);
+            return readAddressBook(path);
+        }();
         QVERIFY(!contacts.ok());
-        const QString description = contacts.failure().description;
-        if (withReason) {
-            QVERIFY2(description.startsWith(text + u" ("_s) && description.endsWith(u')') &&
-                         description.size() > text.size() + 3,
-                     qPrintable(description));
-        } else {
-            QCOMPARE(description, text);
-        }
+        QCOMPARE(contacts.failure().description, text);
         QCOMPARE(contacts.failure().number, number);
     }
 

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "recordfixture.h"
 #include "smtpstandin.h"
+#include "watchdog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,6 +24,8 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -454,30 +457,58 @@ private slots:
 
     void addressListProblems_data()
     {
-        QTest::addColumn<QByteArray>("book"); // "-": no file at all
+        QTest::addColumn<QString>("book"); // "empty", "missing", "fifo", "zero"; "settings ...": of
+                                           // the mail settings file
         QTest::addColumn<QString>("title");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("empty") << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nEND:VCARD\r\n")
-                               << u"hata"_s << u"Adres Listeniniz (Outlook Contact List) Boş !!!"_s;
-        QTest::newRow("missing") << QByteArray("-") << u"53"_s
-                                 << u"Adres defteri dosyası bulunamadı: "_s;
+        QTest::addColumn<QString>("text"); // %1: the book, %2: the mail settings file
+        const QString fifo = u" (düzenli bir dosya değil: adlandırılmış kanal (FIFO))"_s;
+        const QString device = u" (düzenli bir dosya değil: aygıt)"_s;
+        QTest::newRow("empty") << u"empty"_s << u"hata"_s
+                               << u"Adres Listeniniz (Outlook Contact List) Boş !!!"_s;
+        QTest::newRow("missing") << u"missing"_s << u"53"_s
+                                 << u"Adres defteri dosyası bulunamadı: %1"_s;
+        QTest::newRow("a FIFO") << u"fifo"_s << u"75"_s
+                                << u"Adres defteri dosyası okunamadı: %1"_s + fifo;
+        QTest::newRow("/dev/zero")
+            << u"zero"_s << u"75"_s << u"Adres defteri dosyası okunamadı: /dev/zero"_s + device;
+        QTest::newRow("mail settings a FIFO")
+            << u"settings fifo"_s << u"75"_s << u"Mail ayarları dosyası okunamadı: %2"_s + fifo;
+        QTest::newRow("mail settings a link to /dev/zero")
+            << u"settings zero"_s << u"75"_s << u"Mail ayarları dosyası okunamadı: %2"_s + device;
     }
     void addressListProblems()
     {
-        QFETCH(QByteArray, book);
+        QFETCH(QString, book);
         QFETCH(QString, title);
         QFETCH(QString, text);
         MailDesk desk;
         QVERIFY2(desk.start(), qPrintable(desk.server.error()));
         QFile::remove(desk.bookFile());
-        if (book != "-")
-            RecordFixture::write(desk.bookFile(), book);
+        const QString settingsFile = mailSettingsFile(desk.f.install.paths());
+        if (book == u"empty"_s) {
+            RecordFixture::write(desk.bookFile(), "BEGIN:VCARD\r\nVERSION:3.0\r\nEND:VCARD\r\n");
+        } else if (book == u"zero"_s) {
+            MailSettings settings = desk.settings();
+            settings.addressBook = u"/dev/zero"_s;
+            QVERIFY(writeMailSettings(desk.f.install.paths(), settings));
+        } else if (book.endsWith(u"fifo"_s)) {
+            const QString fifo = book == u"fifo"_s ? desk.bookFile() : settingsFile;
+            QFile::remove(fifo);
+            QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        } else if (book == u"settings zero"_s) {
+            QVERIFY(QFile::remove(settingsFile));
+            QVERIFY(QFile::link(u"/dev/zero"_s, settingsFile));
+        }
         desk.area().to->addItem(u"Önceki"_s);
-        desk.area().fillAddresses->click();
+        {
+            const Watchdog watchdog("Adres Lst Doldur", 30);
+            desk.area().fillAddresses->click();
+        }
         const auto boxes = desk.f.prompter.messages();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes.first().title, title);
-        QVERIFY2(boxes.first().text.startsWith(text), qPrintable(boxes.first().text));
+        QCOMPARE(boxes.first().text,
+                 QString(text).replace(u"%1"_s, desk.bookFile()).replace(u"%2"_s, settingsFile));
         QCOMPARE(listed(desk.area().to), QStringList{u"Önceki"_s});
         QCOMPARE(desk.area().cc->count(), 0);
     }
