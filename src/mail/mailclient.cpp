@@ -60,7 +60,7 @@ Result<QList<Contact>> MailClient::addressBook() const
         return settings.failure();
     if (settings->addressBook.isEmpty())
         return QList<Contact>();
-    return readAddressBook(settings->addressBook);
+    return readAddressBook(settings->addressBook, settings->addressBookCharset.toLatin1());
 }
 
 Result<QStringList> MailClient::addressListNames() const
@@ -88,7 +88,8 @@ Result<MailMessage> messageFor(const MailSettings &settings, const MailItem &ite
                                u"seçilmemiş; adres yazın ya da adres defterini seçin !!"_s,
                                kMailRefusal};
             else
-                book = readAddressBook(settings.addressBook);
+                book =
+                    readAddressBook(settings.addressBook, settings.addressBookCharset.toLatin1());
         }
         return *book;
     };

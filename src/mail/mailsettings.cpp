@@ -1,5 +1,6 @@
 #include "mailsettings.h"
 
+#include "mail/charsets.h"
 #include "mail/recipients.h"
 #include "platform/regularfile.h"
 
@@ -19,6 +20,7 @@ const QString kPassword = u"password"_s;
 const QString kSenderName = u"sender_name"_s;
 const QString kSenderAddress = u"sender_address"_s;
 const QString kAddressBook = u"address_book"_s;
+const QString kAddressBookCharset = u"address_book_charset"_s;
 const QString kSentFolder = u"sent_folder"_s;
 const QString kCaFile = u"ca_file"_s;
 const QString kTimeout = u"timeout"_s;
@@ -107,6 +109,13 @@ Result<MailSettings> readMailSettings(const InstallPaths &paths)
             settings.senderAddress = value;
         } else if (key == kAddressBook) {
             settings.addressBook = value;
+        } else if (key == kAddressBookCharset) {
+            if (!value.isEmpty() && !isKnownCharset(value))
+                return badLine(path, i + 1,
+                               u"address_book_charset tanınan bir karakter kümesi değil "
+                               u"(örneğin windows-1254)"_s);
+            if (!value.isEmpty())
+                settings.addressBookCharset = value;
         } else if (key == kSentFolder) {
             settings.sentFolder = value;
         } else if (key == kCaFile) {
@@ -138,6 +147,7 @@ Status writeMailSettings(const InstallPaths &paths, const MailSettings &settings
         kSenderName + u'=' + one(settings.senderName),
         kSenderAddress + u'=' + one(settings.senderAddress),
         kAddressBook + u'=' + one(settings.addressBook),
+        kAddressBookCharset + u'=' + one(settings.addressBookCharset),
         kSentFolder + u'=' + one(settings.sentFolder),
         kCaFile + u'=' + one(server.caFile),
         kTimeout + u'=' + QString::number(server.timeoutSeconds),

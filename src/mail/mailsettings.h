@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/settingsfiles.h"
+#include "mail/addressbook.h"
 #include "mail/smtp.h"
 #include "platform/failure.h"
 
@@ -14,7 +15,9 @@ struct MailSettings
     QString senderName;
     QString senderAddress;
     QString addressBook; // a vCard file; empty: names cannot be looked up
-    QString sentFolder;  // empty: no copy is kept
+    // The code page of values in the address book that name none and are not UTF-8.
+    QString addressBookCharset = QString::fromLatin1(kDefaultAddressBookCharset);
+    QString sentFolder; // empty: no copy is kept
 };
 
 // mailpdf.fle in the settings folder: one "key=value" line each, UTF-8, readable by its owner only.

@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStringEncoder>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -131,6 +132,12 @@ struct MailDesk
     }
     FrmMailGonder *window() const { return mail ? mail->client().shownWindow() : nullptr; }
 };
+
+QByteArray utf16(const QString &text, QStringConverter::Encoding encoding)
+{
+    QStringEncoder encode(encoding, QStringEncoder::Flag::WriteBom);
+    return encode(text);
+}
 
 QStringList listed(const QComboBox *combo)
 {
@@ -511,6 +518,75 @@ private slots:
                  QString(text).replace(u"%1"_s, desk.bookFile()).replace(u"%2"_s, settingsFile));
         QCOMPARE(listed(desk.area().to), QStringList{u"Önceki"_s});
         QCOMPARE(desk.area().cc->count(), 0);
+    }
+
+    // Books as other programs export them are listed and mailed to as they read there.
+    void addressBooksAsOtherProgramsWriteThem_data()
+    {
+        QTest::addColumn<QByteArray>("book");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("address"); // where the first name's mail goes
+        QTest::addColumn<QString>("refusal"); // or why it does not
+
+        const QString cards = u"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ayşe Yılmaz\r\n"
+                              u"EMAIL;TYPE=INTERNET:ayse@musteri.test\r\nEND:VCARD\r\n"
+                              u"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Şükrü Işık\r\n"
+                              u"EMAIL:sukru@nakliye.test\r\nEND:VCARD\r\n"_s;
+        const QStringList names{u"Ayşe Yılmaz"_s, u"Şükrü Işık"_s};
+        QTest::newRow("UTF-16 LE with BOM") << utf16(cards, QStringConverter::Utf16LE) << names
+                                            << u"ayse@musteri.test"_s << QString();
+        QTest::newRow("UTF-16 BE with BOM") << utf16(cards, QStringConverter::Utf16BE) << names
+                                            << u"ayse@musteri.test"_s << QString();
+        QTest::newRow("Outlook, Windows-1254 without CHARSET")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN:\xD6zt\xFCrk;\xC7i\xF0"
+                          "dem\r\n"
+                          "FN:\xC7i\xF0"
+                          "dem \xD6zt\xFCrk\r\n"
+                          "EMAIL;PREF;INTERNET:cigdem.ozturk@firma.test\r\nEND:VCARD\r\n")
+            << QStringList{u"Çiğdem Öztürk"_s} << u"cigdem.ozturk@firma.test"_s << QString();
+        QTest::newRow("only cards without a name")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nEMAIL:depo@nakliye.test\r\n"
+                          "END:VCARD\r\nBEGIN:VCARD\r\nVERSION:2.1\r\nN:;;;;\r\n"
+                          "EMAIL;INTERNET:muhasebe@ofis.test\r\nEND:VCARD\r\n")
+            << QStringList{u"depo@nakliye.test"_s, u"muhasebe@ofis.test"_s}
+            << u"depo@nakliye.test"_s << QString();
+        QTest::newRow("an address with bytes that are not text")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Kaya Lojistik\r\n"
+                          "EMAIL;CHARSET=UTF-8:kaya\xFE@lojistik.test\r\nEND:VCARD\r\n")
+            << QStringList{u"Kaya Lojistik"_s} << QString()
+            << u"\"Kaya Lojistik\" için adres defterindeki e-posta adresi okunamıyor, geçersiz "
+               u"karakterler var: kaya\uFFFD@lojistik.test !!"_s;
+    }
+    void addressBooksAsOtherProgramsWriteThem()
+    {
+        QFETCH(QByteArray, book);
+        QFETCH(QStringList, names);
+        QFETCH(QString, address);
+        QFETCH(QString, refusal);
+        MailDesk desk;
+        RecordFixture::write(desk.bookFile(), book);
+        QVERIFY2(desk.start(), qPrintable(desk.server.error()));
+        desk.area().fillAddresses->click();
+        QVERIFY(desk.f.prompter.shown().isEmpty());
+        QCOMPARE(listed(desk.area().to), names);
+
+        // The clerk picks the first name from the list and sends.
+        desk.boxes(false, true);
+        desk.area().to->setCurrentIndex(0);
+        desk.area().mail->click();
+        if (!refusal.isEmpty()) {
+            QCOMPARE(desk.f.prompter.texts(), QStringList{refusal});
+            QCOMPARE(desk.f.prompter.messages().first().title, u"hata"_s);
+            QVERIFY(desk.server.received().isEmpty());
+            return;
+        }
+        QCOMPARE(desk.f.prompter.texts(), QStringList{kDone});
+        const auto received = desk.server.received();
+        QCOMPARE(received.size(), 1);
+        QCOMPARE(received.first().recipients, QStringList{address});
+        const QString to = parseMail(received.first().data).to;
+        QVERIFY2(to.contains(address) && (names.first() == address || to.contains(names.first())),
+                 qPrintable(to));
     }
 
     void settingsFileIsPrivateAndReadBack()
