@@ -82,6 +82,8 @@ Result<MailSettings> readMailSettings(const InstallPaths &paths)
         // A password is taken as written: blanks around it may be part of it.
         const QString &raw = lines.at(i);
         if (key == kHost) {
+            if (const QString problem = smtpHostProblem(value); !problem.isEmpty())
+                return badLine(path, i + 1, problem);
             settings.server.host = value;
         } else if (key == kPort) {
             bool ok = false;
@@ -169,6 +171,34 @@ Status writeMailSettings(const InstallPaths &paths, const MailSettings &settings
         return Failure{path + u" yazılamadı: "_s + file.errorString(),
                        FailureCode::PathFileAccessError};
     QFile::setPermissions(path, privateMode);
+    return {};
+}
+
+QString smtpHostProblem(const QString &host)
+{
+    for (const QChar c : host) {
+        if (c.isSpace() || c.category() == QChar::Other_Control)
+            return u"SMTP sunucusunun adında boşluk olamaz"_s;
+        if (u"/?#@\\"_s.contains(c))
+            return u"SMTP sunucusu yalnız sunucunun adı ya da IP adresi olmalı; adında \""_s + c +
+                   u"\" olamaz"_s;
+    }
+    const QString portApart =
+        u"SMTP sunucusu \"sunucu:port\" biçiminde yazılmaz; port ayrıca yazılır"_s;
+    // [2001:db8::1] is an IPv6 address in brackets; [2001:db8::1]:587 names a port too.
+    if (host.startsWith(u'[')) {
+        const qsizetype close = host.indexOf(u']');
+        if (close == host.size() - 1 && host.count(u':') >= 2 && !host.mid(1).contains(u'['))
+            return {};
+        if (close > 0 && host.mid(close + 1).startsWith(u':'))
+            return portApart;
+        return u"SMTP sunucusu köşeli parantez içinde yalnız bir IPv6 adresi olabilir"_s;
+    }
+    if (host.contains(u'[') || host.contains(u']'))
+        return u"SMTP sunucusu köşeli parantez içinde yalnız bir IPv6 adresi olabilir"_s;
+    // One colon is "host:port"; an IPv6 address has several.
+    if (host.count(u':') == 1)
+        return portApart;
     return {};
 }
 

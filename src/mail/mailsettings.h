@@ -29,5 +29,9 @@ QString mailSettingsFile(const InstallPaths &paths);
 Result<MailSettings> readMailSettings(const InstallPaths &paths);
 Status writeMailSettings(const InstallPaths &paths, const MailSettings &settings);
 
+// Why a text is no SMTP server name for the settings, in the clerk's words; empty when it is one:
+// a name or an address, IPv6 ones bare or in brackets, never a URL or "host:port".
+QString smtpHostProblem(const QString &host);
+
 // What the settings lack for sending, in the clerk's words; empty when they are complete.
 QString missingForSending(const MailSettings &settings);

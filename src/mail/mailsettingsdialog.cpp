@@ -150,6 +150,10 @@ bool MailSettingsDialog::save()
     settings.server.caFile = TxtSertifika->text().trimmed();
     settings.server.timeoutSeconds = TxtZamanAsimi->value();
 
+    if (const QString problem = smtpHostProblem(settings.server.host); !problem.isEmpty()) {
+        m_prompter.message(problem + u" !!"_s, u"hata"_s, Icon::Critical);
+        return false;
+    }
     if (!isKnownCharset(settings.addressBookCharset)) {
         m_prompter.message(u"Adres defterinin kod sayfası \""_s + settings.addressBookCharset +
                                u"\" tanınmıyor; örneğin windows-1254 yazın !!"_s,

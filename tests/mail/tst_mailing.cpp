@@ -627,6 +627,54 @@ private slots:
                  qPrintable(typo.failure().description));
     }
 
+    // The host is a server's name or address: what would bend the URL it goes into, or a port
+    // that would silently win over the port line, is refused by its line.
+    void hostIsAServerName_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("why"); // empty: taken
+        const QString portApart =
+            u"SMTP sunucusu \"sunucu:port\" biçiminde yazılmaz; port ayrıca yazılır"_s;
+        const QString bracket =
+            u"SMTP sunucusu köşeli parantez içinde yalnız bir IPv6 adresi olabilir"_s;
+        const auto character = [](const QString &c) {
+            return u"SMTP sunucusu yalnız sunucunun adı ya da IP adresi olmalı; adında \""_s + c +
+                   u"\" olamaz"_s;
+        };
+        QTest::newRow("name") << u"smtp.ofis.com.tr"_s << QString();
+        QTest::newRow("IPv4") << u"10.0.0.5"_s << QString();
+        QTest::newRow("IPv6") << u"2001:db8::25"_s << QString();
+        QTest::newRow("IPv6 in brackets") << u"[::1]"_s << QString();
+        QTest::newRow("host:port") << u"smtp.ofis.com.tr:587"_s << portApart;
+        QTest::newRow("IPv4:port") << u"10.0.0.5:25"_s << portApart;
+        QTest::newRow("[IPv6]:port") << u"[2001:db8::25]:465"_s << portApart;
+        QTest::newRow("brackets round a name") << u"[smtp]"_s << bracket;
+        QTest::newRow("URL") << u"smtp://smtp.ofis.com.tr"_s << character(u"/"_s);
+        QTest::newRow("path") << u"smtp.ofis.com.tr/gonder"_s << character(u"/"_s);
+        QTest::newRow("query") << u"smtp.ofis.com.tr?x=1"_s << character(u"?"_s);
+        QTest::newRow("fragment") << u"smtp.ofis.com.tr#1"_s << character(u"#"_s);
+        QTest::newRow("user@") << u"arsiv@smtp.ofis.com.tr"_s << character(u"@"_s);
+        QTest::newRow("blank inside")
+            << u"smtp ofis"_s << u"SMTP sunucusunun adında boşluk olamaz"_s;
+    }
+    void hostIsAServerName()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, why);
+        TestInstall install;
+        const QString file = mailSettingsFile(install.paths());
+        RecordFixture::write(file, "# ofis\r\nhost = " + host.toUtf8() + "\r\nport=25\r\n");
+        const auto read = readMailSettings(install.paths());
+        if (why.isEmpty()) {
+            QVERIFY2(read, qPrintable(read ? QString() : read.failure().description));
+            QCOMPARE(read->server.host, host);
+            return;
+        }
+        QVERIFY(!read);
+        QCOMPARE(read.failure().description, file + u" dosyasının 2. satırı okunamadı: "_s + why);
+        QCOMPARE(read.failure().number, FailureCode::TypeMismatch);
+    }
+
     void settingsDialogWritesWhatIsTyped()
     {
         MailDesk desk;
@@ -640,6 +688,18 @@ private slots:
             auto *password = dialog->findChild<QLineEdit *>(u"TxtSifre"_s);
             QCOMPARE(password->echoMode(), QLineEdit::Password);
             QCOMPARE(password->text(), kPassword);
+            auto *host = dialog->findChild<QLineEdit *>(u"TxtSunucu"_s);
+            const QString server = host->text();
+            host->setText(u"smtp.ofis.test:587"_s);
+            dialog->accept(); // refused: stays open
+            QVERIFY(dialog->isVisible());
+            host->setText(server);
+            auto *charset = dialog->findChild<QComboBox *>(u"CmbAdresDefteriKodSayfasi"_s);
+            QCOMPARE(charset->currentText(), u"windows-1254"_s);
+            charset->setEditText(u"klingon-8"_s);
+            dialog->accept();
+            QVERIFY(dialog->isVisible());
+            charset->setEditText(u"ISO-8859-9"_s);
             dialog->findChild<QLineEdit *>(u"TxtGonderenAdresi"_s)->setText(u"yanlis"_s);
             dialog->accept(); // refused: stays open
             QVERIFY(dialog->isVisible());
@@ -651,9 +711,15 @@ private slots:
         desk.area().settings->click();
         QVERIFY(seen);
         QCOMPARE(desk.f.prompter.texts(),
-                 QStringList{u"Gönderen adresi geçerli bir e-posta adresi değil !!"_s});
+                 (QStringList{u"SMTP sunucusu \"sunucu:port\" biçiminde yazılmaz; port ayrıca "
+                              u"yazılır !!"_s,
+                              u"Adres defterinin kod sayfası \"klingon-8\" tanınmıyor; örneğin "
+                              u"windows-1254 yazın !!"_s,
+                              u"Gönderen adresi geçerli bir e-posta adresi değil !!"_s}));
         const auto read = readMailSettings(desk.f.install.paths());
         QVERIFY(read);
+        QCOMPARE(read->addressBookCharset, u"ISO-8859-9"_s);
+        QCOMPARE(read->server.host, desk.server.host());
         QCOMPARE(read->senderAddress, u"servis@ofis.test"_s);
         QCOMPARE(read->server.port, 2587);
         QCOMPARE(read->server.password, kPassword);
