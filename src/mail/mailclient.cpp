@@ -142,7 +142,8 @@ Result<MailMessage> MailClient::sendable(const MailItem &item) const
     return sendableFor(*settings, item);
 }
 
-Status MailClient::send(const MailItem &item, QString *copyProblem) const
+Status MailClient::send(const MailItem &item, QString *copyProblem,
+                        const std::atomic_bool *cancel) const
 {
     const auto settings = readMailSettings(m_paths);
     if (!settings)
@@ -161,7 +162,7 @@ Status MailClient::send(const MailItem &item, QString *copyProblem) const
     if (Status written = writeMessage(*built, file); !written)
         return written;
     if (Status sent = sendMessageFile(settings->server, built->from.address,
-                                      built->envelopeRecipients(), file);
+                                      built->envelopeRecipients(), file, cancel);
         !sent)
         return sent;
 

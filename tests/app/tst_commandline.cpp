@@ -416,6 +416,25 @@ private slots:
         QVERIFY(server.received().isEmpty());
     }
 
+    // What the server said is printed with its control characters spelled out, cut short.
+    void mailPrintsTheServersWordsVisibly()
+    {
+        ExportOffice office;
+        SmtpStandIn::Options options;
+        options.refused = {u"ret@gumruk.test"_s};
+        options.refusal =
+            u"550 <{address}> \u001b]0;ele geçirildi\u0007\u001b[2J"_s + QString(500, u'z');
+        SmtpStandIn server(options);
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        office.mailThrough(server);
+        const Run result =
+            run(QStringList{u"mail"_s, u"21"_s, u"--to"_s, u"ret@gumruk.test"_s} + office.at());
+        QCOMPARE(result.status, 1);
+        const QString shown = u"550 <ret@gumruk.test> \\x1B]0;ele geçirildi\\x07\\x1B[2J"_s;
+        QCOMPARE(result.err, shown + QString(300 - shown.size(), u'z') + u"…\n"_s);
+        QVERIFY(server.received().isEmpty());
+    }
+
     // Only regular files are read: a FIFO or /dev/zero in place of a settings file or the
     // address book is refused at once, not waited on for ever.
     void mailNeverWaitsOnAFile_data()

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStringEncoder>
@@ -137,6 +138,32 @@ QByteArray utf16(const QString &text, QStringConverter::Encoding encoding)
 {
     QStringEncoder encode(encoding, QStringEncoder::Flag::WriteBom);
     return encode(text);
+}
+
+// Waits, while the windows answer, until the server holds, then does what the clerk does to the
+// note "Mail gönderiliyor": "İptal", Esc or its close button.
+void cancelWhenHeld(SmtpStandIn &server, const QString &how)
+{
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, &server, how] {
+        auto *note = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+        if (!note || !server.reachedHold())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        QCOMPARE(note->objectName(), u"MailGonderiliyor"_s);
+        if (how == u"İptal"_s) {
+            auto *button = note->findChild<QPushButton *>();
+            QVERIFY(button);
+            QCOMPARE(button->text(), u"İptal"_s);
+            button->click();
+        } else if (how == u"Esc"_s) {
+            QTest::keyClick(note, Qt::Key_Escape);
+        } else {
+            note->close();
+        }
+    });
+    poll->start(50);
 }
 
 QStringList listed(const QComboBox *combo)
@@ -342,7 +369,8 @@ private slots:
             << u"ret@gumruk.test"_s << false << u"550"_s
             << u"550 5.1.1 <ret@gumruk.test>: Recipient address rejected"_s;
         QTest::newRow("server unreachable")
-            << u"a@b.test"_s << true << QString() << u"localhost:"_s;
+            << u"a@b.test"_s << true << QString()
+            << u"): bağlantı reddedildi; bu portta dinleyen bir sunucu yok"_s;
         QTest::newRow("a name not in the book")
             << u"Ayşe Yılmaz; Deniz"_s << false << u"hata"_s
             << u"\"Deniz\" adres defterinde bulunamadı ve bir e-posta adresi değil !!"_s;
@@ -587,6 +615,60 @@ private slots:
         const QString to = parseMail(received.first().data).to;
         QVERIFY2(to.contains(address) && (names.first() == address || to.contains(names.first())),
                  qPrintable(to));
+    }
+
+    void cancelEndsTheMail_data()
+    {
+        QTest::addColumn<bool>("fromTheWindow");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Mail at, İptal") << false << u"İptal"_s;
+        QTest::newRow("Mail at, Esc") << false << u"Esc"_s;
+        QTest::newRow("the window's Gönder, close button") << true << u"close"_s;
+        QTest::newRow("the window's Gönder, Esc") << true << u"Esc"_s;
+    }
+    // The note's "İptal", Esc and close button end the exchange; the clerk is told the mail did
+    // not go, not shown a failure, and may send again.
+    void cancelEndsTheMail()
+    {
+        QFETCH(bool, fromTheWindow);
+        QFETCH(QString, how);
+        SmtpStandIn::Options options = MailDesk::secured();
+        options.holdAt = u"RCPT"_s;
+        options.holdSeconds = 20;
+        MailDesk desk(options);
+        QVERIFY2(desk.start(), qPrintable(desk.server.error()));
+        MailSettings settings = desk.settings();
+        settings.server.timeoutSeconds = 60;
+        QVERIFY(writeMailSettings(desk.f.install.paths(), settings));
+        desk.boxes(fromTheWindow, !fromTheWindow);
+        desk.address(u"Ayşe Yılmaz"_s);
+        if (fromTheWindow) {
+            desk.area().mail->click();
+            QVERIFY(desk.window());
+        }
+
+        cancelWhenHeld(desk.server, how);
+        QElapsedTimer clock;
+        clock.start();
+        if (fromTheWindow)
+            desk.window()->findChild<QPushButton *>(u"CmdGonder"_s)->click();
+        else
+            desk.area().mail->click();
+
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(desk.server.reachedHold());
+        const auto boxes = desk.f.prompter.messages();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(!boxes.first().isFailureBox());
+        QCOMPARE(boxes.first().text, u"Mail gönderilmedi: gönderim iptal edildi."_s);
+        QCOMPARE(boxes.first().title, u"Mail Atma"_s);
+        QCOMPARE(boxes.first().icon, Icon::Information);
+        QVERIFY(desk.server.received().isEmpty());
+        QVERIFY(QDir(desk.sentFolder()).isEmpty());
+        QVERIFY(!QApplication::activeModalWidget());
+        if (fromTheWindow)
+            QVERIFY(desk.window() && desk.window()->isVisible()); // to send again
+        QVERIFY(desk.f.page().close());
     }
 
     void settingsFileIsPrivateAndReadBack()
