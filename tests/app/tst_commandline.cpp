@@ -5,6 +5,7 @@
 
 #include "customsfixture.h"
 #include "db/statements.h"
+#include "fifo.h"
 #include "mail/mailing.h"
 #include "mail/mailsettings.h"
 #include "mailparse.h"
@@ -16,8 +17,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -476,7 +475,7 @@ private slots:
                                                           : office.install.paths().connectionFile();
         QFile::remove(path);
         if (kind == u"fifo"_s)
-            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            QVERIFY(makeFifo(path));
         else
             QVERIFY(QFile::link(u"/dev/zero"_s, path));
 

@@ -1,3 +1,4 @@
+#include "fifo.h"
 #include "mail/addressbook.h"
 #include "mail/charsets.h"
 #include "mail/recipients.h"
@@ -10,7 +11,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -368,7 +368,7 @@ private slots:
             << folder << unread + folder + u" (düzenli bir dosya değil: klasör)"_s
             << FailureCode::PathFileAccessError;
         const QString fifo = m_directory.filePath(u"kanal.vcf"_s);
-        QVERIFY(QFile::exists(fifo) || ::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        QVERIFY(QFile::exists(fifo) || makeFifo(fifo));
         QTest::newRow("FIFO") << fifo
                               << unread + fifo +
                                      u" (düzenli bir dosya değil: adlandırılmış kanal (FIFO))"_s

@@ -1,4 +1,5 @@
 #include "db/statements.h"
+#include "fifo.h"
 #include "mail/mailing.h"
 #include "mail/mailsettings.h"
 #include "mail/mailsettingsdialog.h"
@@ -26,8 +27,6 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
-
-#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -529,7 +528,7 @@ private slots:
         } else if (book.endsWith(u"fifo"_s)) {
             const QString fifo = book == u"fifo"_s ? desk.bookFile() : settingsFile;
             QFile::remove(fifo);
-            QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+            QVERIFY(makeFifo(fifo));
         } else if (book == u"settings zero"_s) {
             QVERIFY(QFile::remove(settingsFile));
             QVERIFY(QFile::link(u"/dev/zero"_s, settingsFile));

@@ -1,6 +1,7 @@
 // Writing a mail and handing it to a real SMTP server (aiosmtpd), then reading what arrived as a
 // mail program would.
 
+#include "fifo.h"
 #include "mail/mailmessage.h"
 #include "mail/smtp.h"
 #include "mailparse.h"
@@ -373,7 +374,7 @@ void TestMailTransport::failuresSayWhatFailed()
     const Fixture fixture;
     if (kind == u"fifo"_s) {
         server.caFile = fixture.dir.filePath(u"ca.pem"_s);
-        QCOMPARE(::mkfifo(QFile::encodeName(server.caFile).constData(), 0600), 0);
+        QVERIFY(makeFifo(server.caFile));
     }
     server.timeoutSeconds = 2;
 
