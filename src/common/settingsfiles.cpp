@@ -1,6 +1,7 @@
 #include "settingsfiles.h"
 
 #include "platform/clock.h"
+#include "platform/regularfile.h"
 
 #include <QDate>
 #include <QDir>
@@ -79,16 +80,14 @@ Failure fileFailure(const QFile &file)
 
 Result<QStringList> readSettingsLines(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fileFailure(file);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return fileFailure(file);
-    file.close();
+    // A few lines; the limit only keeps a wrong file (a device, a disk image) from being read.
+    constexpr qint64 kMaxSettingsBytes = 16 * 1024 * 1024;
+    const auto bytes = readRegularFile(path, kMaxSettingsBytes);
+    if (!bytes)
+        return bytes.failure();
 
     QStringDecoder decode(QStringConverter::System);
-    QString text = decode(bytes);
+    QString text = decode(*bytes);
     // Line by line to the end, as a line reader does: CR LF, LF or CR ends a line, and a final
     // line end adds no empty line.
     text.replace(u"\r\n"_s, u"\n"_s);

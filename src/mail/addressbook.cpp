@@ -1,8 +1,8 @@
 #include "addressbook.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include "mail/charsets.h"
+#include "platform/regularfile.h"
+
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -208,22 +208,51 @@ QByteArray fromQuotedPrintable(const QByteArray &encoded)
     return decoded;
 }
 
-// The value as text, transfer encoding undone and read in the character set it names; UTF-8
-// when it names none, Latin-1 when it names one unknown here. Escapes are left in place.
-QString rawText(const Property &property)
+// How the file's text is to be read: a file in UTF-16 (or 32) was made Unicode whole, so its
+// plain values are UTF-8 whatever they say; in an 8-bit file a value that names no character set
+// and is not valid UTF-8 is in the code page the office's mail program wrote.
+struct Reading
+{
+    bool unicodeFile = false;
+    QByteArray fallbackCharset;
+};
+
+// Control characters are no part of a name or an address: a code page's byte that stands for
+// one (ICU reads Windows-1254's unused 0x81 as U+0081) is as unreadable as one it leaves out.
+// Tabs and line breaks, which a quoted-printable value may carry, stay.
+QString readable(QString text)
+{
+    for (QChar &c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\r' && u != u'\n') || (u >= 0x7f && u < 0xa0))
+            c = QChar(0xfffd);
+    }
+    return text;
+}
+
+// The value as text, transfer encoding undone and read in the character set it names, else as
+// UTF-8 when it is valid UTF-8, else in the fallback code page; Latin-1 when it names a set
+// unknown here. Escapes are left in place.
+QString rawText(const Property &property, const Reading &reading)
 {
     QByteArray bytes = property.value;
+    const bool transferEncoded = isQuotedPrintable(property) || isBase64(property);
     if (isQuotedPrintable(property))
         bytes = fromQuotedPrintable(bytes);
     else if (isBase64(property))
         bytes = QByteArray::fromBase64(bytes);
 
     const QList<QByteArray> charsets = property.parameter("CHARSET");
-    const QByteArray charset = charsets.isEmpty() ? "UTF-8"_ba : charsets.first().trimmed();
-    QStringDecoder decoder(charset.constData());
-    if (!decoder.isValid())
-        return QString::fromLatin1(bytes);
-    return decoder.decode(bytes);
+    if (charsets.isEmpty() || (reading.unicodeFile && !transferEncoded)) {
+        if (std::optional<QString> text = validUtf8(bytes))
+            return readable(*text);
+        if (auto decoded = decodeCharset(bytes, reading.fallbackCharset))
+            return readable(decoded->text);
+        return readable(QString::fromUtf8(bytes));
+    }
+    if (auto decoded = decodeCharset(bytes, charsets.first()))
+        return readable(decoded->text);
+    return readable(QString::fromLatin1(bytes));
 }
 
 // Undoes the backslash escapes of a text value: "\\", "\,", "\;" and "\n" (or "\N") for a line
@@ -297,9 +326,10 @@ int preference(const Property &property)
     return rank;
 }
 
-QString address(const Property &property)
+// Bytes that stand for no character keep their U+FFFD, which no address may hold.
+QString address(const Property &property, const Reading &reading)
 {
-    QString text = unescaped(rawText(property)).trimmed();
+    QString text = unescaped(rawText(property, reading)).trimmed();
     if (text.startsWith(u"mailto:"_s, Qt::CaseInsensitive))
         text = text.mid(7).trimmed();
     return text;
@@ -314,27 +344,28 @@ bool isKeyword(const QByteArray &value, const QByteArray &keyword)
 class EntryReader
 {
 public:
+    explicit EntryReader(const Reading &reading) : m_reading(reading) {}
+
     void read(const Property &property)
     {
         if (property.name == "FN") {
             if (m_formattedName.isEmpty())
-                m_formattedName = unescaped(rawText(property)).trimmed();
+                m_formattedName = unescaped(rawText(property, m_reading)).trimmed();
         } else if (property.name == "N") {
             if (m_structuredName.isEmpty())
-                m_structuredName = nameInReadingOrder(rawText(property));
+                m_structuredName = nameInReadingOrder(rawText(property, m_reading));
         } else if (property.name == "EMAIL") {
-            const QString text = address(property);
+            const QString text = address(property, m_reading);
             if (!text.isEmpty())
                 m_addresses.append({text, preference(property)});
         }
     }
 
+    // The entry, under its name or, without one, its preferred address; an entry with neither
+    // is nobody to write to.
     std::optional<Contact> contact() const
     {
         Contact contact;
-        contact.name = m_formattedName.isEmpty() ? m_structuredName : m_formattedName;
-        if (contact.name.isEmpty())
-            return std::nullopt;
         qsizetype preferred = -1;
         for (qsizetype i = 0; i < m_addresses.size(); ++i) {
             if (preferred < 0 || m_addresses[i].second < m_addresses[preferred].second)
@@ -346,10 +377,16 @@ public:
             if (i != preferred)
                 contact.addresses.append(m_addresses[i].first);
         }
+        contact.name = m_formattedName.isEmpty() ? m_structuredName : m_formattedName;
+        if (contact.name.isEmpty() && !contact.addresses.isEmpty())
+            contact.name = contact.addresses.first();
+        if (contact.name.isEmpty())
+            return std::nullopt;
         return contact;
     }
 
 private:
+    const Reading &m_reading;
     QString m_formattedName;
     QString m_structuredName;
     QList<std::pair<QString, int>> m_addresses;
@@ -357,11 +394,24 @@ private:
 
 } // namespace
 
-QList<Contact> parseVCards(const QByteArray &data)
+QList<Contact> parseVCards(const QByteArray &data, const QByteArray &fallbackCharset)
 {
+    Reading reading;
+    reading.fallbackCharset = fallbackCharset;
     QByteArray text = data;
-    if (text.startsWith("\xEF\xBB\xBF"))
-        text.remove(0, 3);
+    // A byte order mark, or the "B" of BEGIN in two or four bytes, says what the whole file is
+    // in: UTF-16 and 32 are made UTF-8 first. A UTF-8 file keeps its bytes, which are judged
+    // value by value.
+    if (const std::optional<QStringConverter::Encoding> encoding =
+            QStringConverter::encodingForData(data, u'B')) {
+        if (*encoding == QStringConverter::Utf8) {
+            text.remove(0, 3);
+        } else {
+            QStringDecoder decoder(*encoding);
+            text = QString(decoder.decode(data)).toUtf8();
+            reading.unicodeFile = true;
+        }
+    }
 
     QList<Contact> contacts;
     std::optional<EntryReader> entry;
@@ -374,7 +424,7 @@ QList<Contact> parseVCards(const QByteArray &data)
             if (entry)
                 ++nested;
             else
-                entry.emplace();
+                entry.emplace(reading);
         } else if (property->name == "END" && isKeyword(property->value, "VCARD")) {
             if (nested > 0) {
                 --nested;
@@ -390,22 +440,12 @@ QList<Contact> parseVCards(const QByteArray &data)
     return contacts;
 }
 
-Result<QList<Contact>> readAddressBook(const QString &path)
+Result<QList<Contact>> readAddressBook(const QString &path, const QByteArray &fallbackCharset)
 {
-    const QString shown = QDir::toNativeSeparators(path);
-    if (!QFileInfo::exists(path))
-        return Failure{u"Adres defteri dosyası bulunamadı: "_s + shown, FailureCode::FileNotFound};
-
-    QFile file(path);
-    const auto unreadable = [&] {
-        return Failure{u"Adres defteri dosyası okunamadı: "_s + shown + u" ("_s +
-                           file.errorString() + u")"_s,
-                       FailureCode::PathFileAccessError};
-    };
-    if (!file.open(QIODevice::ReadOnly))
-        return unreadable();
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return unreadable();
-    return parseVCards(data);
+    // Phones export photos into the cards: a large book is a few megabytes, never this.
+    constexpr qint64 kMaxBookBytes = 64 * 1024 * 1024;
+    const auto data = readRegularFile(path, kMaxBookBytes, u"Adres defteri dosyası"_s);
+    if (!data)
+        return data.failure();
+    return parseVCards(*data, fallbackCharset);
 }

@@ -60,7 +60,7 @@ Result<QList<Contact>> MailClient::addressBook() const
         return settings.failure();
     if (settings->addressBook.isEmpty())
         return QList<Contact>();
-    return readAddressBook(settings->addressBook);
+    return readAddressBook(settings->addressBook, settings->addressBookCharset.toLatin1());
 }
 
 Result<QStringList> MailClient::addressListNames() const
@@ -88,7 +88,8 @@ Result<MailMessage> messageFor(const MailSettings &settings, const MailItem &ite
                                u"seçilmemiş; adres yazın ya da adres defterini seçin !!"_s,
                                kMailRefusal};
             else
-                book = readAddressBook(settings.addressBook);
+                book =
+                    readAddressBook(settings.addressBook, settings.addressBookCharset.toLatin1());
         }
         return *book;
     };
@@ -141,7 +142,8 @@ Result<MailMessage> MailClient::sendable(const MailItem &item) const
     return sendableFor(*settings, item);
 }
 
-Status MailClient::send(const MailItem &item, QString *copyProblem) const
+Status MailClient::send(const MailItem &item, QString *copyProblem,
+                        const std::atomic_bool *cancel) const
 {
     const auto settings = readMailSettings(m_paths);
     if (!settings)
@@ -160,7 +162,7 @@ Status MailClient::send(const MailItem &item, QString *copyProblem) const
     if (Status written = writeMessage(*built, file); !written)
         return written;
     if (Status sent = sendMessageFile(settings->server, built->from.address,
-                                      built->envelopeRecipients(), file);
+                                      built->envelopeRecipients(), file, cancel);
         !sent)
         return sent;
 

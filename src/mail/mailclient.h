@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 
 // One mail being put together, as the clerk typed it: the recipient texts are resolved only
@@ -57,8 +58,10 @@ public:
     Result<MailMessage> sendable(const MailItem &item) const;
     // Sends the item through the office's SMTP server and keeps a copy where the settings say.
     // Runs without any window: it may be called off the interface thread. `copyProblem` gets
-    // why the copy could not be kept, when the mail went out but its copy did not.
-    Status send(const MailItem &item, QString *copyProblem = nullptr) const;
+    // why the copy could not be kept, when the mail went out but its copy did not. Setting
+    // `cancel` stops the exchange before the message is complete (kSendCancelled).
+    Status send(const MailItem &item, QString *copyProblem = nullptr,
+                const std::atomic_bool *cancel = nullptr) const;
     // Writes the item as a mail file (.eml) that any mail program opens.
     Status saveAs(const MailItem &item, const QString &path) const;
     // Shows the item for the clerk to finish, and returns at once.

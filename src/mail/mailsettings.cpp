@@ -1,6 +1,8 @@
 #include "mailsettings.h"
 
+#include "mail/charsets.h"
 #include "mail/recipients.h"
+#include "platform/regularfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +20,7 @@ const QString kPassword = u"password"_s;
 const QString kSenderName = u"sender_name"_s;
 const QString kSenderAddress = u"sender_address"_s;
 const QString kAddressBook = u"address_book"_s;
+const QString kAddressBookCharset = u"address_book_charset"_s;
 const QString kSentFolder = u"sent_folder"_s;
 const QString kCaFile = u"ca_file"_s;
 const QString kTimeout = u"timeout"_s;
@@ -52,18 +55,17 @@ Result<MailSettings> readMailSettings(const InstallPaths &paths)
 {
     const QString path = mailSettingsFile(paths);
     MailSettings settings;
-    QFile file(path);
-    if (!file.exists())
-        return settings;
-    if (!file.open(QIODevice::ReadOnly))
-        return Failure{path + u" okunamadı: "_s + file.errorString(),
-                       FailureCode::PathFileAccessError};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return Failure{path + u" okunamadı: "_s + file.errorString(),
-                       FailureCode::PathFileAccessError};
+    // A dozen short lines.
+    constexpr qint64 kMaxSettingsBytes = 1024 * 1024;
+    const auto bytes = readRegularFile(path, kMaxSettingsBytes, u"Mail ayarları dosyası"_s);
+    if (!bytes) {
+        const int number = bytes.failure().number;
+        if (number == FailureCode::FileNotFound || number == FailureCode::PathNotFound)
+            return settings;
+        return bytes.failure();
+    }
 
-    QString text = QString::fromUtf8(bytes);
+    QString text = QString::fromUtf8(*bytes);
     if (text.startsWith(QChar(0xfeff)))
         text.remove(0, 1);
     text.replace(u"\r\n"_s, u"\n"_s);
@@ -80,6 +82,8 @@ Result<MailSettings> readMailSettings(const InstallPaths &paths)
         // A password is taken as written: blanks around it may be part of it.
         const QString &raw = lines.at(i);
         if (key == kHost) {
+            if (const QString problem = smtpHostProblem(value); !problem.isEmpty())
+                return badLine(path, i + 1, problem);
             settings.server.host = value;
         } else if (key == kPort) {
             bool ok = false;
@@ -107,6 +111,13 @@ Result<MailSettings> readMailSettings(const InstallPaths &paths)
             settings.senderAddress = value;
         } else if (key == kAddressBook) {
             settings.addressBook = value;
+        } else if (key == kAddressBookCharset) {
+            if (!value.isEmpty() && !isKnownCharset(value))
+                return badLine(path, i + 1,
+                               u"address_book_charset tanınan bir karakter kümesi değil "
+                               u"(örneğin windows-1254)"_s);
+            if (!value.isEmpty())
+                settings.addressBookCharset = value;
         } else if (key == kSentFolder) {
             settings.sentFolder = value;
         } else if (key == kCaFile) {
@@ -138,6 +149,7 @@ Status writeMailSettings(const InstallPaths &paths, const MailSettings &settings
         kSenderName + u'=' + one(settings.senderName),
         kSenderAddress + u'=' + one(settings.senderAddress),
         kAddressBook + u'=' + one(settings.addressBook),
+        kAddressBookCharset + u'=' + one(settings.addressBookCharset),
         kSentFolder + u'=' + one(settings.sentFolder),
         kCaFile + u'=' + one(server.caFile),
         kTimeout + u'=' + QString::number(server.timeoutSeconds),
@@ -159,6 +171,34 @@ Status writeMailSettings(const InstallPaths &paths, const MailSettings &settings
         return Failure{path + u" yazılamadı: "_s + file.errorString(),
                        FailureCode::PathFileAccessError};
     QFile::setPermissions(path, privateMode);
+    return {};
+}
+
+QString smtpHostProblem(const QString &host)
+{
+    for (const QChar c : host) {
+        if (c.isSpace() || c.category() == QChar::Other_Control)
+            return u"SMTP sunucusunun adında boşluk olamaz"_s;
+        if (u"/?#@\\"_s.contains(c))
+            return u"SMTP sunucusu yalnız sunucunun adı ya da IP adresi olmalı; adında \""_s + c +
+                   u"\" olamaz"_s;
+    }
+    const QString portApart =
+        u"SMTP sunucusu \"sunucu:port\" biçiminde yazılmaz; port ayrıca yazılır"_s;
+    // [2001:db8::1] is an IPv6 address in brackets; [2001:db8::1]:587 names a port too.
+    if (host.startsWith(u'[')) {
+        const qsizetype close = host.indexOf(u']');
+        if (close == host.size() - 1 && host.count(u':') >= 2 && !host.mid(1).contains(u'['))
+            return {};
+        if (close > 0 && host.mid(close + 1).startsWith(u':'))
+            return portApart;
+        return u"SMTP sunucusu köşeli parantez içinde yalnız bir IPv6 adresi olabilir"_s;
+    }
+    if (host.contains(u'[') || host.contains(u']'))
+        return u"SMTP sunucusu köşeli parantez içinde yalnız bir IPv6 adresi olabilir"_s;
+    // One colon is "host:port"; an IPv6 address has several.
+    if (host.count(u':') == 1)
+        return portApart;
     return {};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/settingsfiles.h"
+#include "mail/addressbook.h"
 #include "mail/smtp.h"
 #include "platform/failure.h"
 
@@ -14,7 +15,9 @@ struct MailSettings
     QString senderName;
     QString senderAddress;
     QString addressBook; // a vCard file; empty: names cannot be looked up
-    QString sentFolder;  // empty: no copy is kept
+    // The code page of values in the address book that name none and are not UTF-8.
+    QString addressBookCharset = QString::fromLatin1(kDefaultAddressBookCharset);
+    QString sentFolder; // empty: no copy is kept
 };
 
 // mailpdf.fle in the settings folder: one "key=value" line each, UTF-8, readable by its owner only.
@@ -25,6 +28,10 @@ QString mailSettingsFile(const InstallPaths &paths);
 // the line. The password is never part of any failure's text.
 Result<MailSettings> readMailSettings(const InstallPaths &paths);
 Status writeMailSettings(const InstallPaths &paths, const MailSettings &settings);
+
+// Why a text is no SMTP server name for the settings, in the clerk's words; empty when it is one:
+// a name or an address, IPv6 ones bare or in brackets, never a URL or "host:port".
+QString smtpHostProblem(const QString &host);
 
 // What the settings lack for sending, in the clerk's words; empty when they are complete.
 QString missingForSending(const MailSettings &settings);

@@ -1,5 +1,6 @@
 #include "mailsettingsdialog.h"
 
+#include "mail/charsets.h"
 #include "mail/mailsettings.h"
 #include "mail/recipients.h"
 #include "platform/prompter.h"
@@ -38,6 +39,12 @@ MailSettingsDialog::MailSettingsDialog(const InstallPaths &paths, Prompter &prom
     TxtGonderenAdi = field(u"TxtGonderenAdi"_s);
     TxtGonderenAdresi = field(u"TxtGonderenAdresi"_s);
     TxtAdresDefteri = field(u"TxtAdresDefteri"_s);
+    // Any name the program knows may be typed; these are the ones an office meets.
+    CmbAdresDefteriKodSayfasi = new QComboBox(this);
+    CmbAdresDefteriKodSayfasi->setObjectName(u"CmbAdresDefteriKodSayfasi"_s);
+    CmbAdresDefteriKodSayfasi->setEditable(true);
+    CmbAdresDefteriKodSayfasi->addItems(
+        {u"windows-1254"_s, u"iso-8859-9"_s, u"windows-1252"_s, u"iso-8859-1"_s});
     TxtGonderilenler = field(u"TxtGonderilenler"_s);
     TxtSertifika = field(u"TxtSertifika"_s);
     TxtZamanAsimi = new QSpinBox(this);
@@ -57,6 +64,7 @@ MailSettingsDialog::MailSettingsDialog(const InstallPaths &paths, Prompter &prom
                      return m_prompter.openFile(u"Adres Defteri"_s, u"vCard (*.vcf *.VCF)"_s,
                                                 TxtAdresDefteri->text());
                  }));
+    form->addRow(u"Adres defterinin kod sayfası:"_s, CmbAdresDefteriKodSayfasi);
     form->addRow(u"Gönderilenlerin kopyası:"_s, withBrowse(TxtGonderilenler, [this] {
                      return m_prompter.chooseFolder(u"Gönderilen Mailler Klasörü"_s,
                                                     TxtGonderilenler->text());
@@ -94,6 +102,7 @@ MailSettingsDialog::MailSettingsDialog(const InstallPaths &paths, Prompter &prom
     TxtGonderenAdi->setText(settings.senderName);
     TxtGonderenAdresi->setText(settings.senderAddress);
     TxtAdresDefteri->setText(settings.addressBook);
+    CmbAdresDefteriKodSayfasi->setEditText(settings.addressBookCharset);
     TxtGonderilenler->setText(settings.sentFolder);
     TxtSertifika->setText(settings.server.caFile);
     TxtZamanAsimi->setValue(settings.server.timeoutSeconds);
@@ -136,10 +145,21 @@ bool MailSettingsDialog::save()
     settings.senderName = TxtGonderenAdi->text().trimmed();
     settings.senderAddress = TxtGonderenAdresi->text().trimmed();
     settings.addressBook = TxtAdresDefteri->text().trimmed();
+    settings.addressBookCharset = CmbAdresDefteriKodSayfasi->currentText().trimmed();
     settings.sentFolder = TxtGonderilenler->text().trimmed();
     settings.server.caFile = TxtSertifika->text().trimmed();
     settings.server.timeoutSeconds = TxtZamanAsimi->value();
 
+    if (const QString problem = smtpHostProblem(settings.server.host); !problem.isEmpty()) {
+        m_prompter.message(problem + u" !!"_s, u"hata"_s, Icon::Critical);
+        return false;
+    }
+    if (!isKnownCharset(settings.addressBookCharset)) {
+        m_prompter.message(u"Adres defterinin kod sayfası \""_s + settings.addressBookCharset +
+                               u"\" tanınmıyor; örneğin windows-1254 yazın !!"_s,
+                           u"hata"_s, Icon::Critical);
+        return false;
+    }
     if (!settings.senderAddress.isEmpty()) {
         const auto sender = resolveRecipients(settings.senderAddress, QList<Contact>());
         if (!sender || sender->size() != 1) {

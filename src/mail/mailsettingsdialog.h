@@ -40,6 +40,7 @@ private:
     QLineEdit *TxtGonderenAdi = nullptr;
     QLineEdit *TxtGonderenAdresi = nullptr;
     QLineEdit *TxtAdresDefteri = nullptr;
+    QComboBox *CmbAdresDefteriKodSayfasi = nullptr;
     QLineEdit *TxtGonderilenler = nullptr;
     QLineEdit *TxtSertifika = nullptr;
     QSpinBox *TxtZamanAsimi = nullptr;

@@ -69,27 +69,43 @@ private:
 
 } // namespace
 
-Status whileSending(QWidget *over, const std::function<Status()> &work)
+Status whileSending(QWidget *over,
+                    const std::function<Status(const std::atomic_bool &cancel)> &work)
 {
     // On the heap and watched: should its window go meanwhile, the note goes with it once.
     const QPointer<QProgressDialog> note =
-        new QProgressDialog(u"Mail gönderiliyor, lütfen bekleyin..."_s, QString(), 0, 0, over);
+        new QProgressDialog(u"Mail gönderiliyor, lütfen bekleyin..."_s, u"İptal"_s, 0, 0, over);
+    note->setObjectName(u"MailGonderiliyor"_s);
     note->setWindowTitle(u"Mail Atma"_s);
     note->setWindowModality(Qt::WindowModal);
-    note->setCancelButton(nullptr);
     note->setMinimumDuration(0);
     note->setAutoClose(false);
     note->setAutoReset(false);
 
+    std::atomic_bool cancel = false;
+    // "İptal", Esc and the close button alike. The exchange ends within a second or so; till
+    // then the note stays and says so.
+    const auto stop = [&cancel, note] {
+        if (cancel.exchange(true) || !note)
+            return;
+        note->setLabelText(u"Gönderim durduruluyor, lütfen bekleyin..."_s);
+        if (auto *button = note->findChild<QPushButton *>())
+            button->setEnabled(false);
+        QMetaObject::invokeMethod(note.data(), &QWidget::show, Qt::QueuedConnection);
+    };
+    QObject::connect(note, &QProgressDialog::canceled, note, stop);
+    QObject::connect(note, &QDialog::rejected, note, stop);
+
     Status outcome;
     QEventLoop loop;
-    std::unique_ptr<QThread> worker(QThread::create([&outcome, &work] { outcome = work(); }));
+    std::unique_ptr<QThread> worker(
+        QThread::create([&outcome, &work, &cancel] { outcome = work(cancel); }));
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
     {
         const BusyCursor busy;
         worker->start();
         note->show();
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec();
         worker->wait();
     }
     delete note.data();
@@ -98,7 +114,9 @@ Status whileSending(QWidget *over, const std::function<Status()> &work)
 
 void showMailFailure(Prompter &prompter, const Failure &failure)
 {
-    if (failure.number == kMailRefusal)
+    if (failure.number == kSendCancelled)
+        prompter.message(failure.description, u"Mail Atma"_s, Icon::Information);
+    else if (failure.number == kMailRefusal)
         prompter.message(failure.description, u"hata"_s, Icon::Critical);
     else
         prompter.showFailure(failure);
@@ -212,8 +230,10 @@ void FrmMailGonder::CmdGonder_Click()
     m_sending = true;
     if (page)
         page->holdOpen(true);
-    const Status outcome = whileSending(
-        this, [this, &mail, &copyProblem] { return m_client.send(mail, &copyProblem); });
+    const Status outcome =
+        whileSending(this, [this, &mail, &copyProblem](const std::atomic_bool &cancel) {
+            return m_client.send(mail, &copyProblem, &cancel);
+        });
     if (page)
         page->holdOpen(false);
     m_sending = false;

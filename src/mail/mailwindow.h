@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
 
 class Prompter;
@@ -14,8 +15,10 @@ class QPushButton;
 class QTextBrowser;
 
 // Runs `work` (a mail going out) off the interface thread while a window-modal note over `over`
-// says so; the windows stay painted and answer. Returns what the work returned.
-Status whileSending(QWidget *over, const std::function<Status()> &work);
+// says so; the windows stay painted and answer. The note's "İptal", Esc or close button sets
+// the flag handed to the work, which is to end as soon as it can. Returns what the work returned.
+Status whileSending(QWidget *over,
+                    const std::function<Status(const std::atomic_bool &cancel)> &work);
 
 // The program's own mail window: the recipients (the address book's names offered as they are
 // typed), the subject, the attached files and the body as it will read, to check, change and
@@ -74,6 +77,6 @@ private:
     QPointer<FrmMailGonder> m_shown;
 };
 
-// Tells the clerk about a mail that could not go: a refusal of what was typed or set in a
-// "hata" box, any other failure in the general failure box.
+// Tells the clerk about a mail that could not go: one the clerk stopped in a short note, a
+// refusal of what was typed or set in a "hata" box, any other failure in the general failure box.
 void showMailFailure(Prompter &prompter, const Failure &failure);

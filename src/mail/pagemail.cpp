@@ -107,8 +107,10 @@ void PageMail::CmdMailAt_Click()
     const MailItem mail = **item;
     QString copyProblem;
     m_page.holdOpen(true);
-    const Status sent = whileSending(
-        &m_page, [&mailer, &mail, &copyProblem] { return mailer.send(mail, &copyProblem); });
+    const Status sent =
+        whileSending(&m_page, [&mailer, &mail, &copyProblem](const std::atomic_bool &cancel) {
+            return mailer.send(mail, &copyProblem, &cancel);
+        });
     m_page.holdOpen(false);
     if (!sent) {
         showMailFailure(m_prompter, sent.failure());

@@ -26,13 +26,17 @@ QString comparable(const QString &name)
     return text.toCaseFolded();
 }
 
+// What an address book entry's address holds where its bytes stood for no character.
+constexpr char16_t kUnreadable = 0xfffd;
+
 bool isAddress(const QString &address)
 {
     const qsizetype at = address.indexOf(u'@');
     if (at <= 0 || at == address.size() - 1 || address.indexOf(u'@', at + 1) >= 0)
         return false;
     for (const QChar c : address) {
-        if (c.isSpace() || c.category() == QChar::Other_Control || u"<>\"(),;"_s.contains(c))
+        if (c.isSpace() || c.category() == QChar::Other_Control || c == kUnreadable ||
+            u"<>\"(),;"_s.contains(c))
             return false;
     }
     const QStringList labels = address.mid(at + 1).split(u'.');
@@ -82,6 +86,7 @@ Result<Mailbox> bookMailbox(const QString &piece, const QList<Contact> &book)
 {
     const QString wanted = comparable(displayName(piece));
     bool known = false;
+    QString unreadable;
     for (const Contact &contact : book) {
         if (comparable(contact.name) != wanted)
             continue;
@@ -90,9 +95,18 @@ Result<Mailbox> bookMailbox(const QString &piece, const QList<Contact> &book)
         for (const QString &address : contact.addresses) {
             if (isAddress(address))
                 return Mailbox{contact.name, address};
+            if (unreadable.isEmpty() && address.contains(QChar(kUnreadable)))
+                unreadable = address;
         }
         known = true;
     }
+    // Written in a code page the book did not name: sent as it reads, it would go to nobody.
+    if (!unreadable.isEmpty())
+        return Failure{u"\""_s + piece +
+                           u"\" için adres defterindeki e-posta adresi okunamıyor, geçersiz "
+                           u"karakterler var: "_s +
+                           unreadable + u" !!"_s,
+                       0};
     if (known)
         return Failure{u"\""_s + piece + u"\" adres defterinde e-posta adresi olmadan kayıtlı !!"_s,
                        0};

@@ -5,6 +5,7 @@
 
 #include "customsfixture.h"
 #include "db/statements.h"
+#include "fifo.h"
 #include "mail/mailing.h"
 #include "mail/mailsettings.h"
 #include "mailparse.h"
@@ -34,7 +35,8 @@ struct Run
     QString err;
 };
 
-Run run(const QStringList &arguments, const QProcessEnvironment &extra = {},
+// A run that has not ended after `seconds` is killed and reported with status -1.
+Run run(const QStringList &arguments, const QProcessEnvironment &extra = {}, int seconds = 60,
         const QString &program = QStringLiteral(ARSIV_APP))
 {
     QProcess process;
@@ -48,8 +50,12 @@ Run run(const QStringList &arguments, const QProcessEnvironment &extra = {},
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
     Run result;
-    if (!process.waitForFinished(60000))
+    if (!process.waitForFinished(seconds * 1000)) {
+        process.kill();
+        process.waitForFinished(5000);
+        result.err = u"still running after %1 seconds"_s.arg(seconds);
         return result;
+    }
     result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     result.out = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n');
     if (result.out.last().isEmpty())
@@ -76,7 +82,7 @@ Run runWithSecondMount(const QString &folder, const QString &alias, const QStrin
                            u"mount --bind \"$0\" \"$1\" && shift && exec \"$@\""_s, folder, alias,
                            QStringLiteral(ARSIV_APP)} +
                    arguments,
-               {}, u"unshare"_s);
+               {}, 60, u"unshare"_s);
 }
 
 // An install whose connection points at a small customs database.
@@ -472,6 +478,78 @@ private slots:
             QVERIFY2(result.err.startsWith(err), qPrintable(result.err));
         else
             QCOMPARE(result.err, err);
+        QVERIFY(server.received().isEmpty());
+    }
+
+    // What the server said is printed with its control characters spelled out, cut short.
+    void mailPrintsTheServersWordsVisibly()
+    {
+        ExportOffice office;
+        SmtpStandIn::Options options;
+        options.refused = {u"ret@gumruk.test"_s};
+        options.refusal =
+            u"550 <{address}> \u001b]0;ele geçirildi\u0007\u001b[2J"_s + QString(500, u'z');
+        SmtpStandIn server(options);
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        office.mailThrough(server);
+        const Run result =
+            run(QStringList{u"mail"_s, u"21"_s, u"--to"_s, u"ret@gumruk.test"_s} + office.at());
+        QCOMPARE(result.status, 1);
+        const QString shown = u"550 <ret@gumruk.test> \\x1B]0;ele geçirildi\\x07\\x1B[2J"_s;
+        QCOMPARE(result.err, shown + QString(300 - shown.size(), u'z') + u"…\n"_s);
+        QVERIFY(server.received().isEmpty());
+    }
+
+    // Only regular files are read: a FIFO or /dev/zero in place of a settings file or the
+    // address book is refused at once, not waited on for ever.
+    void mailNeverWaitsOnAFile_data()
+    {
+        QTest::addColumn<QString>("file"); // "book", "mail settings", "connection settings"
+        QTest::addColumn<QString>("kind"); // "fifo" or "zero"
+        QTest::addColumn<QString>("err");  // %1: the file
+        const QString fifo = u" (düzenli bir dosya değil: adlandırılmış kanal (FIFO))\n"_s;
+        const QString device = u" (düzenli bir dosya değil: aygıt)\n"_s;
+        QTest::newRow("address book a FIFO")
+            << u"book"_s << u"fifo"_s << u"Adres defteri dosyası okunamadı: %1"_s + fifo;
+        QTest::newRow("address book a link to /dev/zero")
+            << u"book"_s << u"zero"_s << u"Adres defteri dosyası okunamadı: %1"_s + device;
+        QTest::newRow("mail settings a FIFO")
+            << u"mail settings"_s << u"fifo"_s << u"Mail ayarları dosyası okunamadı: %1"_s + fifo;
+        QTest::newRow("mail settings a link to /dev/zero")
+            << u"mail settings"_s << u"zero"_s << u"Mail ayarları dosyası okunamadı: %1"_s + device;
+        QTest::newRow("connection settings a FIFO")
+            << u"connection settings"_s << u"fifo"_s << u"Dosya okunamadı: %1"_s + fifo;
+    }
+    void mailNeverWaitsOnAFile()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, kind);
+        QFETCH(QString, err);
+        ExportOffice office;
+        SmtpStandIn server;
+        QVERIFY2(server.start(), qPrintable(server.error()));
+        const QString book = office.install.root() + u"/kisiler.vcf"_s;
+        MailSettings settings;
+        settings.server.host = server.host();
+        settings.server.port = server.port();
+        settings.server.caFile = server.caFile();
+        settings.senderAddress = u"arsiv@ofis.test"_s;
+        settings.addressBook = book;
+        QVERIFY(writeMailSettings(office.install.paths(), settings));
+        const QString path = file == u"book"_s            ? book
+                             : file == u"mail settings"_s ? mailSettingsFile(office.install.paths())
+                                                          : office.install.paths().connectionFile();
+        QFile::remove(path);
+        if (kind == u"fifo"_s)
+            QVERIFY(makeFifo(path));
+        else
+            QVERIFY(QFile::link(u"/dev/zero"_s, path));
+
+        // A name, so that the book is read.
+        const Run result =
+            run(QStringList{u"mail"_s, u"21"_s, u"--to"_s, u"Ayşe Yılmaz"_s} + office.at(), {}, 20);
+        QCOMPARE(result.err, err.arg(path));
+        QCOMPARE(result.status, 1);
         QVERIFY(server.received().isEmpty());
     }
 

@@ -1,10 +1,17 @@
+#include "fifo.h"
 #include "mail/addressbook.h"
+#include "mail/charsets.h"
 #include "mail/recipients.h"
+#include "watchdog.h"
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -97,6 +104,10 @@ QList<Contact> book()
         // Addresses a vCard can carry that must reach neither the mail nor the server.
         {u"Kötü Kayıt"_s, {u"a@x.test>\nRCPT TO:<evil@y.test"_s, u"ahmet at x.test"_s}},
         {u"Yarı Kötü"_s, {u"a@x.test>"_s, u"iyi@x.test"_s}},
+        // Bytes of a code page the book did not name; a namesake's good address still counts.
+        {u"Okunmaz Adres"_s, {u"ay\uFFFDe@x.test"_s, u"ayse at x.test"_s}},
+        {u"Çifte Kayıt"_s, {u"\uFFFD@x.test"_s}},
+        {u"çifte kayıt"_s, {u"cifte@x.test"_s}},
     };
 }
 
@@ -157,12 +168,16 @@ private slots:
                "FN;CHARSET=x-bilinmeyen;ENCODING=QUOTED-PRINTABLE:Jos=E9 =C7\n"
                "END:VCARD\n"_ba
             << QStringList{u"José Ç"_s};
-        QTest::newRow("entries without a name left out")
+        QTest::newRow("an entry without a name listed under its preferred address")
             << "BEGIN:VCARD\nVERSION:3.0\nFN:Önce\nEND:VCARD\n"
                "BEGIN:VCARD\nVERSION:3.0\nFN:  \nN:;;;;\nEMAIL:adsiz@example.com\nEND:VCARD\n"
-               "BEGIN:VCARD\nVERSION:3.0\nEMAIL:yalniz@example.com\nEND:VCARD\n"
+               "BEGIN:VCARD\nVERSION:3.0\nEMAIL:ikinci@example.com\n"
+               "EMAIL;TYPE=PREF:yalniz@example.com\nEND:VCARD\n"
+               "BEGIN:VCARD\nVERSION:3.0\nFN:\nTEL:+90 212 555 00 00\nEND:VCARD\n"
                "BEGIN:VCARD\nVERSION:3.0\nN:;Sonra;;;\nEND:VCARD\n"_ba
-            << QStringList{u"Önce"_s, u"Sonra"_s};
+            << QStringList{u"Önce"_s, u"adsiz@example.com|adsiz@example.com"_s,
+                           u"yalniz@example.com|yalniz@example.com|ikinci@example.com"_s,
+                           u"Sonra"_s};
         QTest::newRow("vCard carried inside an entry")
             << "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Kaya;Işık\r\nAGENT:\r\n"
                "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Asistan\r\nEMAIL:asistan@example.com\r\n"
@@ -178,6 +193,134 @@ private slots:
         QCOMPARE(described(parseVCards(data)), expected);
     }
 
+    // Files as other programs write them: the whole file in UTF-16 or 32, or 8-bit values that
+    // name no character set, judged one by one.
+    void encodings_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QByteArray>("fallback"); // empty: the default
+        QTest::addColumn<QStringList>("expected");
+
+        // Plain values are Unicode in a UTF-16 file whatever CHARSET says; an encoded value is
+        // in the set it names.
+        const QString card = u"BEGIN:VCARD\r\nVERSION:2.1\r\nN:Öztürk;Çiğdem\r\n"
+                             u"FN;CHARSET=windows-1254:Çiğdem Öztürk\r\n"
+                             u"EMAIL;PREF;INTERNET:cigdem@firma.com.tr\r\nEND:VCARD\r\n"
+                             u"BEGIN:VCARD\r\nVERSION:2.1\r\n"
+                             u"FN;CHARSET=windows-1254;ENCODING=QUOTED-PRINTABLE:=DE=FCkr=FC\r\n"
+                             u"EMAIL:sukru@firma.com.tr\r\nEND:VCARD\r\n"_s;
+        const QStringList cardEntries{u"Çiğdem Öztürk|cigdem@firma.com.tr"_s,
+                                      u"Şükrü|sukru@firma.com.tr"_s};
+        QStringEncoder le(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+        QStringEncoder be(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom);
+        QStringEncoder bare(QStringEncoder::Utf16LE);
+        QStringEncoder utf32(QStringEncoder::Utf32BE, QStringEncoder::Flag::WriteBom);
+        QTest::newRow("UTF-16 LE with BOM") << QByteArray(le(card)) << QByteArray() << cardEntries;
+        QTest::newRow("UTF-16 BE with BOM") << QByteArray(be(card)) << QByteArray() << cardEntries;
+        QTest::newRow("UTF-16 without BOM, from its BEGIN")
+            << QByteArray(bare(card)) << QByteArray() << cardEntries;
+        QTest::newRow("UTF-32 BE with BOM")
+            << QByteArray(utf32(card)) << QByteArray() << cardEntries;
+
+        // Outlook in a Turkish Windows: 8-bit names and addresses, no CHARSET anywhere.
+        const QByteArray outlook = "BEGIN:VCARD\r\nVERSION:2.1\r\n"
+                                   "N:\xD6zt\xFCrk;\xC7i\xF0"
+                                   "dem\r\n"
+                                   "FN:\xC7i\xF0"
+                                   "dem \xD6zt\xFCrk\r\n"
+                                   "EMAIL;PREF;INTERNET:cigdem.ozturk@firma.com.tr\r\n"
+                                   "END:VCARD\r\n"
+                                   "BEGIN:VCARD\r\nVERSION:2.1\r\n"
+                                   "FN;ENCODING=QUOTED-PRINTABLE:=DE=FCkr=FC I=FE=FDk\r\n"
+                                   "EMAIL;INTERNET:\xFE\xFCkr\xFC@firma.com.tr\r\n"
+                                   "END:VCARD\r\n";
+        QTest::newRow("Outlook, Windows-1254 without CHARSET")
+            << outlook << QByteArray()
+            << QStringList{u"Çiğdem Öztürk|cigdem.ozturk@firma.com.tr"_s,
+                           u"Şükrü Işık|şükrü@firma.com.tr"_s};
+        QTest::newRow("UTF-8 with BOM, one value of a card in the code page")
+            << "\xEF\xBB\xBF"
+               "BEGIN:VCARD\nVERSION:3.0\nFN:Gül Ağaç\nEMAIL:g\xFCl@firma.com.tr\nEND:VCARD\n"_ba
+            << QByteArray() << QStringList{u"Gül Ağaç|gül@firma.com.tr"_s};
+        QTest::newRow("another code page named in the settings")
+            << "BEGIN:VCARD\nVERSION:2.1\nFN:\xDE\xF3r Gu\xF0mundsson\nEND:VCARD\n"_ba
+            << "windows-1252"_ba << QStringList{u"Þór Guðmundsson"_s};
+        // Where Windows-1254 has "€", ISO-8859-9 has a control character, which is no text.
+        QTest::newRow("ISO-8859-9 as the code page")
+            << "BEGIN:VCARD\nVERSION:2.1\nFN:\xDEule \x80\nEND:VCARD\n"_ba
+            << "ISO-8859-9"_ba << QStringList{u"Şule \uFFFD"_s};
+        // Bytes that are text in no reading keep a mark that no address may hold.
+        QTest::newRow("bytes the code page leaves undefined")
+            << "BEGIN:VCARD\nVERSION:2.1\nFN:Kay\x81t\nEMAIL:a\x81"
+               "b@firma.com.tr\nEND:VCARD\n"_ba
+            << QByteArray() << QStringList{u"Kay\uFFFDt|a\uFFFDb@firma.com.tr"_s};
+        QTest::newRow("a CHARSET=UTF-8 value that is not UTF-8")
+            << "BEGIN:VCARD\nVERSION:2.1\nFN:Ay\xFE"
+               "e\n"
+               "EMAIL;CHARSET=UTF-8:ay\xFE"
+               "e@firma.com.tr\nEND:VCARD\n"_ba
+            << QByteArray() << QStringList{u"Ayşe|ay\uFFFDe@firma.com.tr"_s};
+    }
+    void encodings()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QByteArray, fallback);
+        QFETCH(QStringList, expected);
+        if (!fallback.isEmpty() && !isKnownCharset(QString::fromLatin1(fallback)))
+            QSKIP("this build of Qt reads no such code page");
+        const QList<Contact> contacts =
+            fallback.isEmpty() ? parseVCards(data) : parseVCards(data, fallback);
+        QCOMPARE(described(contacts), expected);
+    }
+
+    // The program's own table is what a build without ICU reads Turkish code pages with.
+    void ownTableReadsTheTurkishCodePages_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("windows-1254") << "windows-1254"_ba
+                                      << "\xC7i\xF0"
+                                         "dem \xD6zt\xFCrk \xDD\xFD\xDE\xFE\xD0 \x80\x9F"_ba
+                                      << u"Çiğdem Öztürk İıŞşĞ €Ÿ"_s;
+        QTest::newRow("cp1254, other spelling") << "CP1254"_ba
+                                                << "\x93\xDE"
+                                                   "en\x94"_ba
+                                                << u"“Şen”"_s;
+        QTest::newRow("iso-8859-9") << "ISO_8859-9"_ba
+                                    << "\xDD\xFD\xF0 \x80\xA4"_ba << u"İığ \u0080¤"_s;
+        QTest::newRow("latin5") << "latin5"_ba
+                                << "\xFE"_ba << u"ş"_s;
+    }
+    void ownTableReadsTheTurkishCodePages()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        const std::optional<DecodedText> own = decodeByOwnTable(bytes, name);
+        QVERIFY(own);
+        QCOMPARE(own->text, text);
+        QVERIFY(own->valid);
+        QVERIFY(isKnownCharset(QString::fromLatin1(name)));
+
+        // Byte for byte as ICU reads it, where this build has ICU.
+        QStringDecoder icu(name.constData());
+        if (!icu.isValid())
+            return;
+        for (int byte = 0; byte < 256; ++byte) {
+            const QByteArray one(1, char(byte));
+            const std::optional<DecodedText> mine = decodeByOwnTable(one, name);
+            const QString theirs = QStringDecoder(name.constData()).decode(one);
+            if (!mine->valid)
+                continue; // undefined here; ICU may make up a control character
+            QVERIFY2(mine->text == theirs,
+                     qPrintable(u"byte %1: %2, ICU %3"_s.arg(byte).arg(mine->text, theirs)));
+        }
+        const std::optional<DecodedText> undefined = decodeByOwnTable("\x81\x8D\x9E", name);
+        QCOMPARE(undefined->valid, name.toLower().contains("1254") ? false : true);
+        QVERIFY(!decodeByOwnTable("x", "windows-1252"));
+    }
+
     void readsFile()
     {
         QVERIFY(m_directory.isValid());
@@ -189,6 +332,11 @@ private slots:
         const Result<QList<Contact>> contacts = readAddressBook(path);
         QVERIFY(contacts.ok());
         QCOMPARE(described(*contacts), described(parseVCards(kVersion40)));
+        const QString link = m_directory.filePath(u"bağlantı.vcf"_s);
+        QVERIFY(QFile::link(path, link));
+        const Result<QList<Contact>> throughLink = readAddressBook(link);
+        QVERIFY(throughLink.ok());
+        QCOMPARE(described(*throughLink), described(*contacts));
 
         const QString emptyPath = m_directory.filePath(u"bos.vcf"_s);
         QVERIFY(QFile(emptyPath).open(QIODevice::WriteOnly));
@@ -197,39 +345,69 @@ private slots:
         QVERIFY(none->isEmpty());
     }
 
+    // Only a regular file is read, and never waited on: a FIFO would wait for a writer,
+    // /dev/zero never ends.
     void fileFailures_data()
     {
         QVERIFY(m_directory.isValid());
         QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("text"); // what the failure says before the system's reason
-        QTest::addColumn<bool>("withReason");
+        QTest::addColumn<QString>("text");
         QTest::addColumn<int>("number");
 
         const QString missing = m_directory.filePath(u"yok.vcf"_s);
         QTest::newRow("missing") << missing << u"Adres defteri dosyası bulunamadı: "_s + missing
-                                 << false << FailureCode::FileNotFound;
+                                 << FailureCode::FileNotFound;
+        const QString folderMissing = m_directory.filePath(u"yok/defter.vcf"_s);
+        QTest::newRow("its folder missing")
+            << folderMissing << u"Adres defteri dosyası bulunamadı: "_s + folderMissing
+            << FailureCode::PathNotFound;
+        const QString unread = u"Adres defteri dosyası okunamadı: "_s;
         const QString folder = m_directory.filePath(u"klasor.vcf"_s);
         QVERIFY(QDir().mkpath(folder));
-        QTest::newRow("directory") << folder << u"Adres defteri dosyası okunamadı: "_s + folder
-                                   << true << FailureCode::PathFileAccessError;
+        QTest::newRow("directory")
+            << folder << unread + folder + u" (düzenli bir dosya değil: klasör)"_s
+            << FailureCode::PathFileAccessError;
+        const QString fifo = m_directory.filePath(u"kanal.vcf"_s);
+        QVERIFY(QFile::exists(fifo) || makeFifo(fifo));
+        QTest::newRow("FIFO") << fifo
+                              << unread + fifo +
+                                     u" (düzenli bir dosya değil: adlandırılmış kanal (FIFO))"_s
+                              << FailureCode::PathFileAccessError;
+        QTest::newRow("/dev/zero")
+            << u"/dev/zero"_s << unread + u"/dev/zero (düzenli bir dosya değil: aygıt)"_s
+            << FailureCode::PathFileAccessError;
+        const QString zeroLink = m_directory.filePath(u"sifir.vcf"_s);
+        QVERIFY(QFileInfo(zeroLink).isSymLink() || QFile::link(u"/dev/zero"_s, zeroLink));
+        QTest::newRow("a link to /dev/zero")
+            << zeroLink << unread + zeroLink + u" (düzenli bir dosya değil: aygıt)"_s
+            << FailureCode::PathFileAccessError;
+        // Sparse: nothing is written, but the size is what a wrong file would have.
+        const QString huge = m_directory.filePath(u"buyuk.vcf"_s);
+        QFile hugeFile(huge);
+        QVERIFY(hugeFile.open(QIODevice::WriteOnly) && hugeFile.resize(65 * 1024 * 1024));
+        QTest::newRow("too large")
+            << huge << unread + huge + u" (çok büyük: 65,0 MB; en çok 64,0 MB okunur)"_s
+            << FailureCode::PathFileAccessError;
+        const QString closed = m_directory.filePath(u"kapali.vcf"_s);
+        QFile closedFile(closed);
+        QVERIFY(closedFile.open(QIODevice::WriteOnly));
+        QVERIFY(closedFile.setPermissions(QFileDevice::WriteOwner));
+        if (::geteuid() != 0) // root reads it anyway
+            QTest::newRow("no right to read") << closed << unread + closed + u" (erişim izni yok)"_s
+                                              << FailureCode::PermissionDenied;
     }
     void fileFailures()
     {
         QFETCH(QString, path);
         QFETCH(QString, text);
-        QFETCH(bool, withReason);
         QFETCH(int, number);
 
-        const Result<QList<Contact>> contacts = readAddressBook(path);
+        const Result<QList<Contact>> contacts = [&path] {
+            const Watchdog watchdog("readAddressBook", 30);
+            return readAddressBook(path);
+        }();
         QVERIFY(!contacts.ok());
-        const QString description = contacts.failure().description;
-        if (withReason) {
-            QVERIFY2(description.startsWith(text + u" ("_s) && description.endsWith(u')') &&
-                         description.size() > text.size() + 3,
-                     qPrintable(description));
-        } else {
-            QCOMPARE(description, text);
-        }
+        QCOMPARE(contacts.failure().description, text);
         QCOMPARE(contacts.failure().number, number);
     }
 
@@ -284,6 +462,12 @@ private slots:
         QTest::newRow("an entry with no valid address")
             << u"Kötü Kayıt"_s << QStringList()
             << u"\"Kötü Kayıt\" adres defterinde e-posta adresi olmadan kayıtlı !!"_s;
+        QTest::newRow("an entry whose address has bytes that are not text")
+            << u"okunmaz adres"_s << QStringList()
+            << u"\"okunmaz adres\" için adres defterindeki e-posta adresi okunamıyor, geçersiz "
+               u"karakterler var: ay\uFFFDe@x.test !!"_s;
+        QTest::newRow("a namesake's readable address")
+            << u"Çifte Kayıt"_s << QStringList{u"çifte kayıt|cifte@x.test"_s} << QString();
         QTest::newRow("line feed") << u"Ahmet Yılmaz\nveli@example.com"_s << QStringList()
                                    << u"Alıcı alanında satır sonu olamaz !!"_s;
         QTest::newRow("carriage return before anything else")
@@ -309,6 +493,7 @@ private slots:
             u"Ali <ali@exa mple.com>"_s,
             u"Ali <>@example.com"_s,
             u"Ali <veli <ali@example.com>>"_s,
+            u"ay\uFFFDe@example.com"_s,
         };
         for (const QString &piece : invalid)
             QTest::addRow("invalid: %s", qPrintable(piece))

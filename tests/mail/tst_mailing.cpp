@@ -1,4 +1,5 @@
 #include "db/statements.h"
+#include "fifo.h"
 #include "mail/mailing.h"
 #include "mail/mailsettings.h"
 #include "mail/mailsettingsdialog.h"
@@ -7,6 +8,7 @@
 #include "platform/clock.h"
 #include "recordfixture.h"
 #include "smtpstandin.h"
+#include "watchdog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,8 +20,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStringEncoder>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -128,6 +132,38 @@ struct MailDesk
     }
     FrmMailGonder *window() const { return mail ? mail->client().shownWindow() : nullptr; }
 };
+
+QByteArray utf16(const QString &text, QStringConverter::Encoding encoding)
+{
+    QStringEncoder encode(encoding, QStringEncoder::Flag::WriteBom);
+    return encode(text);
+}
+
+// Waits, while the windows answer, until the server holds, then does what the clerk does to the
+// note "Mail gönderiliyor": "İptal", Esc or its close button.
+void cancelWhenHeld(SmtpStandIn &server, const QString &how)
+{
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, &server, how] {
+        auto *note = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+        if (!note || !server.reachedHold())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        QCOMPARE(note->objectName(), u"MailGonderiliyor"_s);
+        if (how == u"İptal"_s) {
+            auto *button = note->findChild<QPushButton *>();
+            QVERIFY(button);
+            QCOMPARE(button->text(), u"İptal"_s);
+            button->click();
+        } else if (how == u"Esc"_s) {
+            QTest::keyClick(note, Qt::Key_Escape);
+        } else {
+            note->close();
+        }
+    });
+    poll->start(50);
+}
 
 QStringList listed(const QComboBox *combo)
 {
@@ -332,7 +368,8 @@ private slots:
             << u"ret@gumruk.test"_s << false << u"550"_s
             << u"550 5.1.1 <ret@gumruk.test>: Recipient address rejected"_s;
         QTest::newRow("server unreachable")
-            << u"a@b.test"_s << true << QString() << u"localhost:"_s;
+            << u"a@b.test"_s << true << QString()
+            << u"): bağlantı reddedildi; bu portta dinleyen bir sunucu yok"_s;
         QTest::newRow("a name not in the book")
             << u"Ayşe Yılmaz; Deniz"_s << false << u"hata"_s
             << u"\"Deniz\" adres defterinde bulunamadı ve bir e-posta adresi değil !!"_s;
@@ -454,32 +491,183 @@ private slots:
 
     void addressListProblems_data()
     {
-        QTest::addColumn<QByteArray>("book"); // "-": no file at all
+        QTest::addColumn<QString>("book"); // "empty", "missing", "fifo", "zero"; "settings ...": of
+                                           // the mail settings file
         QTest::addColumn<QString>("title");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("empty") << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nEND:VCARD\r\n")
-                               << u"hata"_s << u"Adres Listeniniz (Outlook Contact List) Boş !!!"_s;
-        QTest::newRow("missing") << QByteArray("-") << u"53"_s
-                                 << u"Adres defteri dosyası bulunamadı: "_s;
+        QTest::addColumn<QString>("text"); // %1: the book, %2: the mail settings file
+        const QString fifo = u" (düzenli bir dosya değil: adlandırılmış kanal (FIFO))"_s;
+        const QString device = u" (düzenli bir dosya değil: aygıt)"_s;
+        QTest::newRow("empty") << u"empty"_s << u"hata"_s
+                               << u"Adres Listeniniz (Outlook Contact List) Boş !!!"_s;
+        QTest::newRow("missing") << u"missing"_s << u"53"_s
+                                 << u"Adres defteri dosyası bulunamadı: %1"_s;
+        QTest::newRow("a FIFO") << u"fifo"_s << u"75"_s
+                                << u"Adres defteri dosyası okunamadı: %1"_s + fifo;
+        QTest::newRow("/dev/zero")
+            << u"zero"_s << u"75"_s << u"Adres defteri dosyası okunamadı: /dev/zero"_s + device;
+        QTest::newRow("mail settings a FIFO")
+            << u"settings fifo"_s << u"75"_s << u"Mail ayarları dosyası okunamadı: %2"_s + fifo;
+        QTest::newRow("mail settings a link to /dev/zero")
+            << u"settings zero"_s << u"75"_s << u"Mail ayarları dosyası okunamadı: %2"_s + device;
     }
     void addressListProblems()
     {
-        QFETCH(QByteArray, book);
+        QFETCH(QString, book);
         QFETCH(QString, title);
         QFETCH(QString, text);
         MailDesk desk;
         QVERIFY2(desk.start(), qPrintable(desk.server.error()));
         QFile::remove(desk.bookFile());
-        if (book != "-")
-            RecordFixture::write(desk.bookFile(), book);
+        const QString settingsFile = mailSettingsFile(desk.f.install.paths());
+        if (book == u"empty"_s) {
+            RecordFixture::write(desk.bookFile(), "BEGIN:VCARD\r\nVERSION:3.0\r\nEND:VCARD\r\n");
+        } else if (book == u"zero"_s) {
+            MailSettings settings = desk.settings();
+            settings.addressBook = u"/dev/zero"_s;
+            QVERIFY(writeMailSettings(desk.f.install.paths(), settings));
+        } else if (book.endsWith(u"fifo"_s)) {
+            const QString fifo = book == u"fifo"_s ? desk.bookFile() : settingsFile;
+            QFile::remove(fifo);
+            QVERIFY(makeFifo(fifo));
+        } else if (book == u"settings zero"_s) {
+            QVERIFY(QFile::remove(settingsFile));
+            QVERIFY(QFile::link(u"/dev/zero"_s, settingsFile));
+        }
         desk.area().to->addItem(u"Önceki"_s);
-        desk.area().fillAddresses->click();
+        {
+            const Watchdog watchdog("Adres Lst Doldur", 30);
+            desk.area().fillAddresses->click();
+        }
         const auto boxes = desk.f.prompter.messages();
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes.first().title, title);
-        QVERIFY2(boxes.first().text.startsWith(text), qPrintable(boxes.first().text));
+        QCOMPARE(boxes.first().text,
+                 QString(text).replace(u"%1"_s, desk.bookFile()).replace(u"%2"_s, settingsFile));
         QCOMPARE(listed(desk.area().to), QStringList{u"Önceki"_s});
         QCOMPARE(desk.area().cc->count(), 0);
+    }
+
+    // Books as other programs export them are listed and mailed to as they read there.
+    void addressBooksAsOtherProgramsWriteThem_data()
+    {
+        QTest::addColumn<QByteArray>("book");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("address"); // where the first name's mail goes
+        QTest::addColumn<QString>("refusal"); // or why it does not
+
+        const QString cards = u"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ayşe Yılmaz\r\n"
+                              u"EMAIL;TYPE=INTERNET:ayse@musteri.test\r\nEND:VCARD\r\n"
+                              u"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Şükrü Işık\r\n"
+                              u"EMAIL:sukru@nakliye.test\r\nEND:VCARD\r\n"_s;
+        const QStringList names{u"Ayşe Yılmaz"_s, u"Şükrü Işık"_s};
+        QTest::newRow("UTF-16 LE with BOM") << utf16(cards, QStringConverter::Utf16LE) << names
+                                            << u"ayse@musteri.test"_s << QString();
+        QTest::newRow("UTF-16 BE with BOM") << utf16(cards, QStringConverter::Utf16BE) << names
+                                            << u"ayse@musteri.test"_s << QString();
+        QTest::newRow("Outlook, Windows-1254 without CHARSET")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN:\xD6zt\xFCrk;\xC7i\xF0"
+                          "dem\r\n"
+                          "FN:\xC7i\xF0"
+                          "dem \xD6zt\xFCrk\r\n"
+                          "EMAIL;PREF;INTERNET:cigdem.ozturk@firma.test\r\nEND:VCARD\r\n")
+            << QStringList{u"Çiğdem Öztürk"_s} << u"cigdem.ozturk@firma.test"_s << QString();
+        QTest::newRow("only cards without a name")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nEMAIL:depo@nakliye.test\r\n"
+                          "END:VCARD\r\nBEGIN:VCARD\r\nVERSION:2.1\r\nN:;;;;\r\n"
+                          "EMAIL;INTERNET:muhasebe@ofis.test\r\nEND:VCARD\r\n")
+            << QStringList{u"depo@nakliye.test"_s, u"muhasebe@ofis.test"_s}
+            << u"depo@nakliye.test"_s << QString();
+        QTest::newRow("an address with bytes that are not text")
+            << QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Kaya Lojistik\r\n"
+                          "EMAIL;CHARSET=UTF-8:kaya\xFE@lojistik.test\r\nEND:VCARD\r\n")
+            << QStringList{u"Kaya Lojistik"_s} << QString()
+            << u"\"Kaya Lojistik\" için adres defterindeki e-posta adresi okunamıyor, geçersiz "
+               u"karakterler var: kaya\uFFFD@lojistik.test !!"_s;
+    }
+    void addressBooksAsOtherProgramsWriteThem()
+    {
+        QFETCH(QByteArray, book);
+        QFETCH(QStringList, names);
+        QFETCH(QString, address);
+        QFETCH(QString, refusal);
+        MailDesk desk;
+        RecordFixture::write(desk.bookFile(), book);
+        QVERIFY2(desk.start(), qPrintable(desk.server.error()));
+        desk.area().fillAddresses->click();
+        QVERIFY(desk.f.prompter.shown().isEmpty());
+        QCOMPARE(listed(desk.area().to), names);
+
+        // The clerk picks the first name from the list and sends.
+        desk.boxes(false, true);
+        desk.area().to->setCurrentIndex(0);
+        desk.area().mail->click();
+        if (!refusal.isEmpty()) {
+            QCOMPARE(desk.f.prompter.texts(), QStringList{refusal});
+            QCOMPARE(desk.f.prompter.messages().first().title, u"hata"_s);
+            QVERIFY(desk.server.received().isEmpty());
+            return;
+        }
+        QCOMPARE(desk.f.prompter.texts(), QStringList{kDone});
+        const auto received = desk.server.received();
+        QCOMPARE(received.size(), 1);
+        QCOMPARE(received.first().recipients, QStringList{address});
+        const QString to = parseMail(received.first().data).to;
+        QVERIFY2(to.contains(address) && (names.first() == address || to.contains(names.first())),
+                 qPrintable(to));
+    }
+
+    void cancelEndsTheMail_data()
+    {
+        QTest::addColumn<bool>("fromTheWindow");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Mail at, İptal") << false << u"İptal"_s;
+        QTest::newRow("Mail at, Esc") << false << u"Esc"_s;
+        QTest::newRow("the window's Gönder, close button") << true << u"close"_s;
+        QTest::newRow("the window's Gönder, Esc") << true << u"Esc"_s;
+    }
+    // The note's "İptal", Esc and close button end the exchange; the clerk is told the mail did
+    // not go, not shown a failure, and may send again.
+    void cancelEndsTheMail()
+    {
+        QFETCH(bool, fromTheWindow);
+        QFETCH(QString, how);
+        SmtpStandIn::Options options = MailDesk::secured();
+        options.holdAt = u"RCPT"_s;
+        options.holdSeconds = 20;
+        MailDesk desk(options);
+        QVERIFY2(desk.start(), qPrintable(desk.server.error()));
+        MailSettings settings = desk.settings();
+        settings.server.timeoutSeconds = 60;
+        QVERIFY(writeMailSettings(desk.f.install.paths(), settings));
+        desk.boxes(fromTheWindow, !fromTheWindow);
+        desk.address(u"Ayşe Yılmaz"_s);
+        if (fromTheWindow) {
+            desk.area().mail->click();
+            QVERIFY(desk.window());
+        }
+
+        cancelWhenHeld(desk.server, how);
+        QElapsedTimer clock;
+        clock.start();
+        if (fromTheWindow)
+            desk.window()->findChild<QPushButton *>(u"CmdGonder"_s)->click();
+        else
+            desk.area().mail->click();
+
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(desk.server.reachedHold());
+        const auto boxes = desk.f.prompter.messages();
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(!boxes.first().isFailureBox());
+        QCOMPARE(boxes.first().text, u"Mail gönderilmedi: gönderim iptal edildi."_s);
+        QCOMPARE(boxes.first().title, u"Mail Atma"_s);
+        QCOMPARE(boxes.first().icon, Icon::Information);
+        QVERIFY(desk.server.received().isEmpty());
+        QVERIFY(QDir(desk.sentFolder()).isEmpty());
+        QVERIFY(!QApplication::activeModalWidget());
+        if (fromTheWindow)
+            QVERIFY(desk.window() && desk.window()->isVisible()); // to send again
+        QVERIFY(desk.f.page().close());
     }
 
     void settingsFileIsPrivateAndReadBack()
@@ -520,6 +708,54 @@ private slots:
                  qPrintable(typo.failure().description));
     }
 
+    // The host is a server's name or address: what would bend the URL it goes into, or a port
+    // that would silently win over the port line, is refused by its line.
+    void hostIsAServerName_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("why"); // empty: taken
+        const QString portApart =
+            u"SMTP sunucusu \"sunucu:port\" biçiminde yazılmaz; port ayrıca yazılır"_s;
+        const QString bracket =
+            u"SMTP sunucusu köşeli parantez içinde yalnız bir IPv6 adresi olabilir"_s;
+        const auto character = [](const QString &c) {
+            return u"SMTP sunucusu yalnız sunucunun adı ya da IP adresi olmalı; adında \""_s + c +
+                   u"\" olamaz"_s;
+        };
+        QTest::newRow("name") << u"smtp.ofis.com.tr"_s << QString();
+        QTest::newRow("IPv4") << u"10.0.0.5"_s << QString();
+        QTest::newRow("IPv6") << u"2001:db8::25"_s << QString();
+        QTest::newRow("IPv6 in brackets") << u"[::1]"_s << QString();
+        QTest::newRow("host:port") << u"smtp.ofis.com.tr:587"_s << portApart;
+        QTest::newRow("IPv4:port") << u"10.0.0.5:25"_s << portApart;
+        QTest::newRow("[IPv6]:port") << u"[2001:db8::25]:465"_s << portApart;
+        QTest::newRow("brackets round a name") << u"[smtp]"_s << bracket;
+        QTest::newRow("URL") << u"smtp://smtp.ofis.com.tr"_s << character(u"/"_s);
+        QTest::newRow("path") << u"smtp.ofis.com.tr/gonder"_s << character(u"/"_s);
+        QTest::newRow("query") << u"smtp.ofis.com.tr?x=1"_s << character(u"?"_s);
+        QTest::newRow("fragment") << u"smtp.ofis.com.tr#1"_s << character(u"#"_s);
+        QTest::newRow("user@") << u"arsiv@smtp.ofis.com.tr"_s << character(u"@"_s);
+        QTest::newRow("blank inside")
+            << u"smtp ofis"_s << u"SMTP sunucusunun adında boşluk olamaz"_s;
+    }
+    void hostIsAServerName()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, why);
+        TestInstall install;
+        const QString file = mailSettingsFile(install.paths());
+        RecordFixture::write(file, "# ofis\r\nhost = " + host.toUtf8() + "\r\nport=25\r\n");
+        const auto read = readMailSettings(install.paths());
+        if (why.isEmpty()) {
+            QVERIFY2(read, qPrintable(read ? QString() : read.failure().description));
+            QCOMPARE(read->server.host, host);
+            return;
+        }
+        QVERIFY(!read);
+        QCOMPARE(read.failure().description, file + u" dosyasının 2. satırı okunamadı: "_s + why);
+        QCOMPARE(read.failure().number, FailureCode::TypeMismatch);
+    }
+
     void settingsDialogWritesWhatIsTyped()
     {
         MailDesk desk;
@@ -533,6 +769,18 @@ private slots:
             auto *password = dialog->findChild<QLineEdit *>(u"TxtSifre"_s);
             QCOMPARE(password->echoMode(), QLineEdit::Password);
             QCOMPARE(password->text(), kPassword);
+            auto *host = dialog->findChild<QLineEdit *>(u"TxtSunucu"_s);
+            const QString server = host->text();
+            host->setText(u"smtp.ofis.test:587"_s);
+            dialog->accept(); // refused: stays open
+            QVERIFY(dialog->isVisible());
+            host->setText(server);
+            auto *charset = dialog->findChild<QComboBox *>(u"CmbAdresDefteriKodSayfasi"_s);
+            QCOMPARE(charset->currentText(), u"windows-1254"_s);
+            charset->setEditText(u"klingon-8"_s);
+            dialog->accept();
+            QVERIFY(dialog->isVisible());
+            charset->setEditText(u"ISO-8859-9"_s);
             dialog->findChild<QLineEdit *>(u"TxtGonderenAdresi"_s)->setText(u"yanlis"_s);
             dialog->accept(); // refused: stays open
             QVERIFY(dialog->isVisible());
@@ -544,9 +792,15 @@ private slots:
         desk.area().settings->click();
         QVERIFY(seen);
         QCOMPARE(desk.f.prompter.texts(),
-                 QStringList{u"Gönderen adresi geçerli bir e-posta adresi değil !!"_s});
+                 (QStringList{u"SMTP sunucusu \"sunucu:port\" biçiminde yazılmaz; port ayrıca "
+                              u"yazılır !!"_s,
+                              u"Adres defterinin kod sayfası \"klingon-8\" tanınmıyor; örneğin "
+                              u"windows-1254 yazın !!"_s,
+                              u"Gönderen adresi geçerli bir e-posta adresi değil !!"_s}));
         const auto read = readMailSettings(desk.f.install.paths());
         QVERIFY(read);
+        QCOMPARE(read->addressBookCharset, u"ISO-8859-9"_s);
+        QCOMPARE(read->server.host, desk.server.host());
         QCOMPARE(read->senderAddress, u"servis@ofis.test"_s);
         QCOMPARE(read->server.port, 2587);
         QCOMPARE(read->server.password, kPassword);

@@ -1,17 +1,23 @@
 // Writing a mail and handing it to a real SMTP server (aiosmtpd), then reading what arrived as a
 // mail program would.
 
+#include "fifo.h"
 #include "mail/mailmessage.h"
 #include "mail/smtp.h"
 #include "mailparse.h"
 #include "smtpstandin.h"
+#include "watchdog.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimeZone>
+
+#include <atomic>
+#include <memory>
 
 #include <curl/curl.h>
 #include <sys/stat.h>
@@ -89,6 +95,15 @@ struct Fixture
     }
 };
 
+// STARTTLS and AUTH with the test's login.
+SmtpStandIn::Options withLogin()
+{
+    SmtpStandIn::Options options;
+    options.login = kLogin;
+    options.password = kPassword;
+    return options;
+}
+
 SmtpServer serverFor(const SmtpStandIn &standIn, SmtpSecurity security)
 {
     SmtpServer server;
@@ -124,8 +139,11 @@ private slots:
     void withoutAttachmentsTheBodyIsTheMessage();
     void refusalQuotesTheServer_data();
     void refusalQuotesTheServer();
-    void unreachableServerNamesHostAndPort_data();
-    void unreachableServerNamesHostAndPort();
+    void serverTextIsShownVisibly();
+    void failuresSayWhatFailed_data();
+    void failuresSayWhatFailed();
+    void cancelEndsTheExchangeBeforeTheMessageIsWhole_data();
+    void cancelEndsTheExchangeBeforeTheMessageIsWhole();
     void unreadableAttachmentLeavesNoFile_data();
     void unreadableAttachmentLeavesNoFile();
     void messageFileIsItsOwnersOnly();
@@ -176,7 +194,7 @@ void TestMailTransport::deliversOverEachSecurity()
 
 void TestMailTransport::arrivesAsWritten()
 {
-    SmtpStandIn standIn({SmtpStandIn::Security::StartTls, kLogin, kPassword, {}, false});
+    SmtpStandIn standIn(withLogin());
     QVERIFY2(standIn.start(), qPrintable(standIn.error()));
     SmtpServer server = serverFor(standIn, SmtpSecurity::StartTls);
     server.login = kLogin;
@@ -256,7 +274,7 @@ void TestMailTransport::refusalQuotesTheServer()
     QFETCH(QString, password);
     QFETCH(QString, text);
     QFETCH(int, number);
-    SmtpStandIn::Options options{SmtpStandIn::Security::StartTls, kLogin, kPassword, {}, false};
+    SmtpStandIn::Options options = withLogin();
     if (!refused.isEmpty())
         options.refused = {refused};
     SmtpStandIn standIn(options);
@@ -272,57 +290,172 @@ void TestMailTransport::refusalQuotesTheServer()
     QVERIFY(standIn.received().isEmpty());
 }
 
-void TestMailTransport::unreachableServerNamesHostAndPort_data()
+// A reply is the server's own, but what could move a terminal's cursor or recolour it is spelled
+// out, and a reply of pages is cut.
+void TestMailTransport::serverTextIsShownVisibly()
 {
-    QTest::addColumn<bool>("listening");
-    QTest::addColumn<bool>("silent");
-    QTest::addColumn<bool>("trusted");
-    QTest::addColumn<int>("number");
-    QTest::addColumn<QString>("says");
-    QTest::newRow("nothing listens")
-        << false << false << true << int(CURLE_COULDNT_CONNECT) << QString();
-    QTest::newRow("never answers")
-        << true << true << true << int(CURLE_OPERATION_TIMEDOUT) << QString();
-    QTest::newRow("certificate not trusted")
-        << true << false << false << int(CURLE_PEER_FAILED_VERIFICATION)
-        << u"sunucunun sertifikası doğrulanamadı"_s;
+    SmtpStandIn::Options options = withLogin();
+    options.refused = {u"depo@example.com"_s};
+    options.refusal =
+        u"550 5.1.1 <{address}>\r kapalı\u001b[2J\u0085\u202e\t"_s + QString(400, u'x');
+    SmtpStandIn standIn(options);
+    QVERIFY2(standIn.start(), qPrintable(standIn.error()));
+    SmtpServer server = serverFor(standIn, SmtpSecurity::StartTls);
+    server.login = kLogin;
+    server.password = kPassword;
+
+    const Status sent = Fixture().send(server);
+    QVERIFY(!sent.ok());
+    const QString shown = u"550 5.1.1 <depo@example.com>\\x0D kapalı\\x1B[2J\\x85\\u202E\t"_s;
+    QCOMPARE(sent.failure().description, shown + QString(300 - shown.size(), u'x') + u'…');
+    QCOMPARE(sent.failure().number, 550);
+    QVERIFY(standIn.received().isEmpty());
 }
 
-// Failures where the server said no word of refusal name the server instead, and none waits
-// past the timeout.
-void TestMailTransport::unreachableServerNamesHostAndPort()
+void TestMailTransport::failuresSayWhatFailed_data()
 {
-    QFETCH(bool, listening);
-    QFETCH(bool, silent);
-    QFETCH(bool, trusted);
+    QTest::addColumn<QString>("kind"); // "closed", "silent", "hold", "stranger", "system", "fifo"
+    QTest::addColumn<QString>("holdAt");
+    QTest::addColumn<QString>("text"); // %1: the port, %2: the CA file given
+    QTest::addColumn<int>("number");
+    QTest::newRow("nothing listens")
+        << u"closed"_s << QString()
+        << u"SMTP sunucusuna ulaşılamadı (localhost:%1): bağlantı reddedildi; bu portta dinleyen "
+           u"bir sunucu yok"_s
+        << int(CURLE_COULDNT_CONNECT);
+    QTest::newRow("connects and never answers")
+        << u"silent"_s << QString()
+        << u"SMTP sunucusu (localhost:%1) 2 saniye içinde yanıt vermedi"_s
+        << int(CURLE_OPERATION_TIMEDOUT);
+    QTest::newRow("greets, then no answer to a recipient")
+        << u"hold"_s << u"RCPT"_s << u"SMTP sunucusu (localhost:%1) 2 saniye içinde yanıt vermedi"_s
+        << int(CURLE_OPERATION_TIMEDOUT);
+    QTest::newRow("certificate not signed by the CA given")
+        << u"stranger"_s << QString()
+        << u"SMTP sunucusuna güvenilmiyor (localhost:%1): sertifikası ayarlardaki sertifika "
+           u"otoritesince (%2) imzalanmamış"_s
+        << int(CURLE_PEER_FAILED_VERIFICATION);
+    QTest::newRow("certificate no authority of the system signed")
+        << u"system"_s << QString()
+        << u"SMTP sunucusuna güvenilmiyor (localhost:%1): sertifikası sistemin tanıdığı bir "
+           u"sertifika otoritesince imzalanmamış"_s
+        << int(CURLE_PEER_FAILED_VERIFICATION);
+    QTest::newRow("CA file a FIFO")
+        << u"fifo"_s << QString()
+        << u"Sertifika otoritesi dosyası okunamadı: %2 (düzenli bir dosya değil: adlandırılmış "
+           u"kanal (FIFO))"_s
+        << FailureCode::PathFileAccessError;
+}
+
+// Failures where the server said no word of refusal say what went wrong with which server, and
+// none waits past the timeout.
+void TestMailTransport::failuresSayWhatFailed()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, holdAt);
+    QFETCH(QString, text);
     QFETCH(int, number);
-    QFETCH(QString, says);
     SmtpStandIn::Options options;
-    options.silent = silent;
+    options.silent = kind == u"silent"_s;
+    options.holdAt = holdAt;
+    options.holdSeconds = 30;
     SmtpStandIn standIn(options);
     SmtpServer server;
     server.host = u"localhost"_s;
     server.port = SmtpStandIn::closedPort();
-    if (listening) {
+    if (kind != u"closed"_s) {
         QVERIFY2(standIn.start(), qPrintable(standIn.error()));
         server = serverFor(standIn, SmtpSecurity::StartTls);
-        if (!trusted)
-            server.caFile.clear(); // the system's authorities know nothing of it
+        if (kind == u"stranger"_s)
+            server.caFile = standIn.strangerCaFile();
+        else if (kind == u"system"_s)
+            server.caFile.clear();
+    }
+    const Fixture fixture;
+    if (kind == u"fifo"_s) {
+        server.caFile = fixture.dir.filePath(u"ca.pem"_s);
+        QVERIFY(makeFifo(server.caFile));
     }
     server.timeoutSeconds = 2;
 
     QElapsedTimer clock;
     clock.start();
-    const Status sent = Fixture().send(server);
+    const Status sent = [&] {
+        const Watchdog watchdog("sendMessageFile", 30);
+        return fixture.send(server);
+    }();
     QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!sent.ok());
-    // Not reached at all, or reached and the exchange went wrong.
-    const QString prefix = (trusted ? u"SMTP sunucusuna ulaşılamadı (localhost:%1): "_s
-                                    : u"SMTP sunucusuyla görüşme başarısız (localhost:%1): "_s)
-                               .arg(server.port);
-    QVERIFY2(sent.failure().description.startsWith(prefix), qPrintable(sent.failure().description));
-    QVERIFY2(sent.failure().description.contains(says), qPrintable(sent.failure().description));
+    text.replace(u"%1"_s, QString::number(server.port));
+    text.replace(u"%2"_s, QDir::toNativeSeparators(server.caFile));
+    QCOMPARE(sent.failure().description, text);
     QCOMPARE(sent.failure().number, number);
+    if (!holdAt.isEmpty())
+        QVERIFY(standIn.reachedHold());
+    QVERIFY(standIn.received().isEmpty());
+}
+
+void TestMailTransport::cancelEndsTheExchangeBeforeTheMessageIsWhole_data()
+{
+    QTest::addColumn<QString>("holdAt");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("waiting for the greeting") << u"greeting"_s << false;
+    QTest::newRow("waiting for a recipient's reply") << u"RCPT"_s << false;
+    QTest::newRow("waiting for the go-ahead of DATA") << u"DATA"_s << false;
+    QTest::newRow("uploading") << u"body"_s << false;
+    // The server may keep a message it has whole: the send waits for its answer and counts.
+    QTest::newRow("the message is up, its 250 awaited") << u"end"_s << true;
+}
+
+void TestMailTransport::cancelEndsTheExchangeBeforeTheMessageIsWhole()
+{
+    QFETCH(QString, holdAt);
+    QFETCH(bool, sent);
+    constexpr int kHold = 5;
+    SmtpStandIn::Options options;
+    options.holdAt = holdAt;
+    options.holdSeconds = kHold;
+    SmtpStandIn standIn(options);
+    QVERIFY2(standIn.start(), qPrintable(standIn.error()));
+    SmtpServer server = serverFor(standIn, SmtpSecurity::StartTls);
+    server.timeoutSeconds = 30;
+    Fixture fixture;
+    // More than the sockets between the two hold: the upload is still going when it stalls.
+    if (holdAt == u"body"_s) {
+        QByteArray big(48 * 1024 * 1024, '\0');
+        for (qsizetype i = 0; i < big.size(); ++i)
+            big[i] = char((i * 7919) >> 3);
+        fixture.message.attachments.append(fixture.put(u"büyük.bin"_s, big));
+    }
+    QVERIFY(writeMessage(fixture.message, fixture.messagePath()).ok());
+
+    std::atomic_bool cancel = false;
+    Status outcome;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        outcome =
+            sendMessageFile(server, fixture.message.from.address,
+                            fixture.message.envelopeRecipients(), fixture.messagePath(), &cancel);
+    }));
+    QElapsedTimer clock;
+    clock.start();
+    worker->start();
+    QTRY_VERIFY_WITH_TIMEOUT(standIn.reachedHold() || worker->isFinished(), 20000);
+    QVERIFY(!worker->isFinished());
+    cancel = true;
+    QVERIFY(worker->wait(20000));
+
+    if (sent) {
+        QVERIFY2(outcome.ok(),
+                 qPrintable(outcome.ok() ? QString() : outcome.failure().description));
+        QCOMPARE(standIn.received().size(), 1);
+        return;
+    }
+    QVERIFY2(clock.elapsed() < (kHold - 1) * 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!outcome.ok());
+    QCOMPARE(outcome.failure().number, kSendCancelled);
+    QCOMPARE(outcome.failure().description, u"Mail gönderilmedi: gönderim iptal edildi."_s);
+    // Not even once the server goes on reading what was sent.
+    QTest::qWait((kHold + 1) * 1000 - int(clock.elapsed()));
     QVERIFY(standIn.received().isEmpty());
 }
 

@@ -12,7 +12,15 @@ NNNN.json: {"from": ..., "recipients": [...], "data": base64 of the bytes}.
   --login, --password            AUTH required, these credentials only
   --refuse ADDRESS               answered "550 5.1.1 <ADDRESS>: Recipient
                                  address rejected" (repeatable)
+  --refusal TEXT                 the refusal's text instead, "{address}" standing
+                                 for the address (control characters pass as given)
   --silent                       accepts connections and never answers
+  --hold POINT=SECONDS           waits that long at POINT, after printing
+                                 "holding POINT" on stdout: "greeting" (before
+                                 the first reply), "RCPT" (before answering one),
+                                 "DATA" (before the 354), "body" (stops reading
+                                 the message once the 354 is out), "end" (after
+                                 keeping the message, before its 250)
 """
 
 import argparse
@@ -39,15 +47,38 @@ except ImportError as error:
          f"(apt install python3-aiosmtpd): {error}")
 
 
+class Holds:
+    def __init__(self, holds):
+        self.seconds = {}
+        for hold in holds:
+            point, _, seconds = hold.partition("=")
+            self.seconds[point] = float(seconds)
+
+    def __contains__(self, point):
+        return point in self.seconds
+
+    def announce(self, point):
+        print("holding " + point, flush=True)
+
+    async def at(self, point):
+        if point in self.seconds:
+            self.announce(point)
+            await asyncio.sleep(self.seconds[point])
+
+
 class Handler:
-    def __init__(self, store, refused):
+    def __init__(self, store, refused, refusal, holds):
         self.store = store
         self.refused = set(refused)
+        self.refusal = refusal
+        self.holds = holds
         self.count = 0
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        await self.holds.at("RCPT")
         if address in self.refused:
-            return f"550 5.1.1 <{address}>: Recipient address rejected"
+            # Bytes, so that any character reaches the client as given.
+            return self.refusal.replace("{address}", address).encode("utf-8", "surrogateescape")
         envelope.rcpt_tos.append(address)
         return "250 OK"
 
@@ -63,7 +94,32 @@ class Handler:
         with open(name + ".part", "w", encoding="utf-8") as file:
             json.dump(record, file)
         os.replace(name + ".part", name)
+        await self.holds.at("end")
         return "250 OK: queued"
+
+
+class HoldingSMTP(SMTP):
+    """aiosmtpd's server, with the holds that come before its own replies."""
+
+    def __init__(self, handler, holds, **options):
+        super().__init__(handler, **options)
+        self.holds = holds
+        self.greeted = False
+
+    async def push(self, status):
+        if not self.greeted:
+            self.greeted = True
+            await self.holds.at("greeting")
+        text = status.decode("utf-8", "replace") if isinstance(status, bytes) else status
+        if text.startswith("354"):
+            await self.holds.at("DATA")
+        await super().push(status)
+        if text.startswith("354") and "body" in self.holds:
+            # Nothing more is read: the client's upload stalls once the buffers are full.
+            self.transport.pause_reading()
+            await self.holds.at("body")
+            if self.transport is not None:
+                self.transport.resume_reading()
 
 
 class Credentials:
@@ -92,8 +148,10 @@ async def serve(args):
         if args.security != "none":
             context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
             context.load_cert_chain(args.cert, args.key)
-        handler = Handler(args.store, args.refuse)
-        options = dict(hostname="localhost", decode_data=False)
+        holds = Holds(args.hold)
+        handler = Handler(args.store, args.refuse, args.refusal, holds)
+        # Room for the large messages of the upload tests.
+        options = dict(hostname="localhost", decode_data=False, data_size_limit=256 * 1024 * 1024)
         if args.security == "starttls":
             options.update(tls_context=context, require_starttls=True)
         else:
@@ -103,7 +161,7 @@ async def serve(args):
             options.update(auth_required=True,
                            authenticator=Credentials(args.login, args.password))
         server = await loop.create_server(
-            lambda: SMTP(handler, loop=loop, **options), "127.0.0.1", 0,
+            lambda: HoldingSMTP(handler, holds, loop=loop, **options), "127.0.0.1", 0,
             ssl=context if args.security == "tls" else None)
     port = server.sockets[0].getsockname()[1]
     print(port, flush=True)
@@ -120,7 +178,9 @@ def main():
     parser.add_argument("--login", default="")
     parser.add_argument("--password", default="")
     parser.add_argument("--refuse", action="append", default=[])
+    parser.add_argument("--refusal", default="550 5.1.1 <{address}>: Recipient address rejected")
     parser.add_argument("--silent", action="store_true")
+    parser.add_argument("--hold", action="append", default=[])
     args = parser.parse_args()
     if args.security != "none" and not args.silent and not (args.cert and args.key):
         fail("--cert and --key are needed for TLS")

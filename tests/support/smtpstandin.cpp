@@ -26,6 +26,24 @@ QString securityName(SmtpStandIn::Security security)
     return u"none"_s;
 }
 
+// Makes a key and a self-signed certificate for localhost; what went wrong, or "".
+QString selfSignedCertificate(const QString &key, const QString &certificate)
+{
+    QProcess openssl;
+    openssl.setProcessChannelMode(QProcess::MergedChannels);
+    openssl.start(u"openssl"_s,
+                  {u"req"_s, u"-x509"_s, u"-newkey"_s, u"ec"_s, u"-pkeyopt"_s,
+                   u"ec_paramgen_curve:prime256v1"_s, u"-nodes"_s, u"-days"_s, u"2"_s, u"-subj"_s,
+                   u"/CN=localhost"_s, u"-addext"_s, u"subjectAltName=DNS:localhost,IP:127.0.0.1"_s,
+                   u"-keyout"_s, key, u"-out"_s, certificate});
+    if (!openssl.waitForFinished(30000) || openssl.exitStatus() != QProcess::NormalExit ||
+        openssl.exitCode() != 0) {
+        return u"openssl could not make the test certificate: "_s + openssl.errorString() + u' ' +
+               QString::fromLocal8Bit(openssl.readAll());
+    }
+    return {};
+}
+
 } // namespace
 
 SmtpStandIn::SmtpStandIn() : SmtpStandIn(Options{}) {}
@@ -50,19 +68,9 @@ bool SmtpStandIn::start()
 
     // A certificate of its own for localhost and 127.0.0.1, which the client trusts only when
     // given as its CA file.
-    QProcess openssl;
-    openssl.setProcessChannelMode(QProcess::MergedChannels);
-    openssl.start(u"openssl"_s,
-                  {u"req"_s, u"-x509"_s, u"-newkey"_s, u"ec"_s, u"-pkeyopt"_s,
-                   u"ec_paramgen_curve:prime256v1"_s, u"-nodes"_s, u"-days"_s, u"2"_s, u"-subj"_s,
-                   u"/CN=localhost"_s, u"-addext"_s, u"subjectAltName=DNS:localhost,IP:127.0.0.1"_s,
-                   u"-keyout"_s, m_dir->filePath(u"key.pem"_s), u"-out"_s, caFile()});
-    if (!openssl.waitForFinished(30000) || openssl.exitStatus() != QProcess::NormalExit ||
-        openssl.exitCode() != 0) {
-        m_error = u"openssl could not make the test certificate: "_s + openssl.errorString() +
-                  u' ' + QString::fromLocal8Bit(openssl.readAll());
+    m_error = selfSignedCertificate(m_dir->filePath(u"key.pem"_s), caFile());
+    if (!m_error.isEmpty())
         return false;
-    }
 
     QStringList arguments{QStringLiteral(ARSIV_TEST_SUPPORT_DIR "/smtp_standin.py"),
                           u"--store"_s,
@@ -79,6 +87,11 @@ bool SmtpStandIn::start()
         arguments << u"--refuse"_s << address;
     if (m_options.silent)
         arguments << u"--silent"_s;
+    if (!m_options.refusal.isEmpty())
+        arguments << u"--refusal"_s << m_options.refusal;
+    if (!m_options.holdAt.isEmpty())
+        arguments << u"--hold"_s
+                  << m_options.holdAt + u'=' + QString::number(m_options.holdSeconds);
 
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel); // tracebacks reach the log
@@ -111,6 +124,31 @@ bool SmtpStandIn::start()
 QString SmtpStandIn::caFile() const
 {
     return m_dir ? m_dir->filePath(u"cert.pem"_s) : QString();
+}
+
+QString SmtpStandIn::strangerCaFile()
+{
+    if (!m_dir)
+        return {};
+    const QString file = m_dir->filePath(u"stranger.pem"_s);
+    if (!QFile::exists(file)) {
+        const QString problem = selfSignedCertificate(m_dir->filePath(u"stranger-key.pem"_s), file);
+        if (!problem.isEmpty())
+            qFatal("%s", qPrintable(problem));
+    }
+    return file;
+}
+
+bool SmtpStandIn::reachedHold()
+{
+    if (!m_process)
+        return false;
+    m_process->waitForReadyRead(0);
+    while (m_process->canReadLine()) {
+        if (m_process->readLine().startsWith("holding "))
+            m_held = true;
+    }
+    return m_held;
 }
 
 int SmtpStandIn::closedPort()

@@ -30,6 +30,12 @@ public:
         QStringList
             refused; // recipient addresses answered "550 5.1.1 <x@y>: Recipient address rejected"
         bool silent = false; // accepts connections and never answers
+        // The refusal's text, "{address}" standing for the address; empty: the usual one.
+        QString refusal;
+        // Where the server waits holdSeconds before going on: "greeting", "RCPT", "DATA" (the
+        // 354), "body" (reading the message) or "end" (the 250 of a message already kept).
+        QString holdAt;
+        int holdSeconds = 0;
     };
     struct Received
     {
@@ -50,8 +56,13 @@ public:
     int port() const { return m_port; }
     // The certificate the server presents (for "localhost" and 127.0.0.1), as a CA file.
     QString caFile() const;
+    // A certificate authority's file that did not sign the server's certificate.
+    QString strangerCaFile();
     // A port on which nothing listens.
     static int closedPort();
+
+    // Whether the server has reached its hold: it waits there now, or waited there.
+    bool reachedHold();
 
     // Every message accepted so far, in order.
     QList<Received> received() const;
@@ -61,5 +72,6 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QProcess> m_process;
     int m_port = 0;
+    bool m_held = false;
     QString m_error;
 };
