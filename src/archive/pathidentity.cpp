@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 bool isSameFile(const QString &first, const QString &second)
 {
     const FileKey key = fileKey(first);
@@ -50,4 +52,82 @@ bool isWithinFolder(const QString &path, const QString &folder)
         return true;
     const QString canonical = info.canonicalFilePath();
     return !canonical.isEmpty() && anyParentIs(canonical, key);
+}
+
+QString pathCaseKey(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return path.toCaseFolded();
+#else
+    return path;
+#endif
+}
+
+SpelledAsWalked::SpelledAsWalked(const QStringList &folders, const QStringList &files,
+                                 const QSet<QString> &walked)
+    : m_folders(folders), m_files(files), m_walked(walked)
+{
+}
+
+SpelledAsWalked::~SpelledAsWalked() = default;
+
+QString SpelledAsWalked::keyOf(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0)
+        return pathCaseKey(path);
+    QString folder = folderOf(path.left(slash));
+    if (folder.endsWith(u'/'))
+        folder.chop(1); // a drive's root, "C:/"
+    const QString key = pathCaseKey(folder + path.mid(slash));
+    if (m_walked.contains(key) || !QFileInfo(path).isFile())
+        return key;
+    // The file itself may be a link, or a second name, of one the walk met.
+    const FileKey file = fileKey(path);
+    if (!file.valid)
+        return key;
+    const auto met = walkedFiles().constFind({file.device, file.index});
+    return met != walkedFiles().constEnd() ? pathCaseKey(*met) : key;
+}
+
+QString SpelledAsWalked::folderOf(const QString &folder)
+{
+    const auto known = m_folderSpelling.constFind(folder);
+    if (known != m_folderSpelling.constEnd())
+        return *known;
+    QString spelling = folder;
+    if (const FileKey key = fileKey(folder.isEmpty() ? u"/"_s : folder); key.valid) {
+        const Identity identity{key.device, key.index};
+        const auto walked = walkedFolders().constFind(identity);
+        if (walked != walkedFolders().constEnd())
+            spelling = *walked;
+        else
+            spelling = *m_outside.insert(identity, m_outside.value(identity, folder));
+    }
+    m_folderSpelling.insert(folder, spelling);
+    return spelling;
+}
+
+const QHash<SpelledAsWalked::Identity, QString> &SpelledAsWalked::walkedFolders()
+{
+    if (!m_walkedFolders) {
+        m_walkedFolders.emplace();
+        for (const QString &folder : m_folders) {
+            if (const FileKey key = fileKey(folder); key.valid)
+                m_walkedFolders->insert({key.device, key.index}, folder);
+        }
+    }
+    return *m_walkedFolders;
+}
+
+const QHash<SpelledAsWalked::Identity, QString> &SpelledAsWalked::walkedFiles()
+{
+    if (!m_walkedFiles) {
+        m_walkedFiles.emplace();
+        for (const QString &file : m_files) {
+            if (const FileKey key = fileKey(file); key.valid)
+                m_walkedFiles->insert({key.device, key.index}, file);
+        }
+    }
+    return *m_walkedFiles;
 }

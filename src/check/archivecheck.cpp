@@ -2,6 +2,7 @@
 
 #include "archive/archive.h"
 #include "archive/archivelayout.h"
+#include "archive/pathidentity.h"
 #include "common/settingsfiles.h"
 #include "db/customsschema.h"
 #include "db/statements.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <future>
@@ -27,16 +29,6 @@ constexpr int kYearColumn = 1;
 constexpr int kNumberColumn = 2;
 constexpr int kFirstSlotColumn = 3;
 constexpr int kSlots = 9;
-
-// A path as paths are compared: case-insensitive where the file system is.
-QString caseKey(const QString &path)
-{
-#ifdef Q_OS_WIN
-    return path.toCaseFolded();
-#else
-    return path;
-#endif
-}
 
 // The path with this system's separators, doubled separators, "." and ".." resolved.
 QString cleanPath(const QString &path)
@@ -77,24 +69,37 @@ Result<QString> usableRoot(const QString &location)
     return root;
 }
 
-// The files under the archive root, found by one walk of its folders. Links to folders are not
-// followed: what lies behind one is not under the root. The paths are built from the cleaned
-// root and plain names, so they are clean already.
-QStringList walkArchive(const QString &root)
+// What one walk of the archive root's folders found. Links to folders are not followed: what
+// lies behind one is not under the root. The paths are built from the cleaned root and plain
+// names, so they are clean already.
+struct Walk
 {
     QStringList files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+    QStringList folders; // the root and every folder below it
+};
+
+Walk walkArchive(const QString &root)
+{
+    Walk walk;
+    walk.folders.append(root);
+    QDirIterator it(root, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        const QString file = it.next();
+        const QString path = it.next();
+        const QFileInfo &info = it.fileInfo();
+        if (info.isDir()) {
+            if (!info.isSymLink())
+                walk.folders.append(path);
+            continue;
+        }
         // What the desktop leaves in every folder it shows is no one's document.
         const QString name = it.fileName();
         if (name.compare(u"Thumbs.db"_s, Qt::CaseInsensitive) == 0 ||
             name.compare(u"desktop.ini"_s, Qt::CaseInsensitive) == 0 || name == u".DS_Store"_s)
             continue;
-        files.append(file);
+        walk.files.append(path);
     }
-    return files;
+    return walk;
 }
 
 // A non-empty slot.
@@ -164,16 +169,17 @@ Result<ArchiveCheck> checkArchive(const Database &db, const InstallPaths &paths)
     const auto root = usableRoot(location);
     if (!root)
         return root.failure();
-    const QString rootKey = caseKey(*root);
+    const QString rootKey = pathCaseKey(*root);
     const QString inside = rootKey.endsWith(u'/') ? rootKey : rootKey + u'/';
 
     // The walk runs beside the statement. A PDF stored meanwhile may be recorded without the
     // walk having met its file, and one removed may have been met without being recorded: each
     // file is looked for once more before it is reported. Where no thread can be had, the walk
     // runs after the statement.
-    auto walk = std::async(std::launch::async | std::launch::deferred, walkArchive, *root);
+    auto walking = std::async(std::launch::async | std::launch::deferred, walkArchive, *root);
     const auto read = db.query(archiveSlotsStatement());
-    const QStringList files = walk.get();
+    const Walk walk = walking.get();
+    const QStringList &files = walk.files;
     if (!read)
         return read.failure();
     const ResultSet &rows = *read;
@@ -195,6 +201,12 @@ Result<ArchiveCheck> checkArchive(const Database &db, const InstallPaths &paths)
         const qsizetype order = at ? at->row * (kSlots + 1) + at->slot : 0;
         found[size_t(kind)].push_back({order, {kind, std::move(places), path, description}});
     };
+
+    QSet<QString> walked;
+    walked.reserve(files.size());
+    for (const QString &file : files)
+        walked.insert(pathCaseKey(file));
+    SpelledAsWalked spellings(walk.folders, walk.files, walked);
 
     std::vector<Recorded> recorded;
     recorded.reserve(size_t(rows.rowCount()));
@@ -222,7 +234,9 @@ Result<ArchiveCheck> checkArchive(const Database &db, const InstallPaths &paths)
                        u"Slotta yalnızca boşluk kayıtlı; dosya yok."_s);
                 continue;
             }
-            entry.key = caseKey(cleanPath(entry.path));
+            entry.key = pathCaseKey(cleanPath(entry.path));
+            if (!walked.contains(entry.key))
+                entry.key = spellings.keyOf(cleanPath(entry.path));
             const qsizetype index = qsizetype(recorded.size());
             const auto first = firstOfPath.constFind(entry.key);
             if (first != firstOfPath.constEnd()) {
@@ -240,7 +254,7 @@ Result<ArchiveCheck> checkArchive(const Database &db, const InstallPaths &paths)
 
     QStringList unrecorded;
     for (const QString &file : files) {
-        const auto first = firstOfPath.constFind(caseKey(file));
+        const auto first = firstOfPath.constFind(pathCaseKey(file));
         if (first != firstOfPath.constEnd())
             recorded[size_t(*first)].fileFound = true;
         else if (QFileInfo::exists(file)) // not removed since the walk, with its record
@@ -305,7 +319,9 @@ Result<ArchiveCheck> checkArchive(const Database &db, const InstallPaths &paths)
                 for (int slot = 1; slot <= kSlots && !recordedNow; ++slot) {
                     const QString value =
                         now->value(row, kFirstSlotColumn + slot - 1).toString().trimmed();
-                    recordedNow = !value.isEmpty() && caseKey(cleanPath(value)) == caseKey(path);
+                    recordedNow =
+                        !value.isEmpty() && (pathCaseKey(cleanPath(value)) == pathCaseKey(path) ||
+                                             isSameFile(cleanPath(value), path));
                 }
             }
         }

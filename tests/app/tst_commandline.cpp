@@ -715,6 +715,20 @@ private slots:
         result = run(arguments);
         QCOMPARE(result.status, 0);
         QCOMPARE(result.out, QStringList{u"Tür\tDOSYAID\tDosya No\tSlot\tYol\tAçıklama"_s});
+
+        // A workstation that mounts the share under another name recorded a PDF by that name:
+        // the same folder, so the file has its record and the path lies in the archive.
+        if (!canMountAgain())
+            QSKIP("no mount namespace on this machine");
+        const QString second = office.install.root() + u"/ikinci bağlama"_s;
+        QVERIFY(QDir().mkpath(second));
+        const QString archived = office.pdf(u"2008_000046.pdf"_s);
+        QVERIFY(office.customs.db().execute(u"UPDATE DOSYALAR SET Pdfpath = ? WHERE DOSYAID = 22"_s,
+                                            {second + u"/2008_000046.pdf"_s}));
+        result = runWithSecondMount(office.install.archiveRoot(), second, arguments);
+        QCOMPARE(result.status, 0);
+        QCOMPARE(result.out, QStringList{u"Tür\tDOSYAID\tDosya No\tSlot\tYol\tAçıklama"_s});
+        QVERIFY(QFileInfo::exists(archived));
     }
 
     void noConnectionSettingsIsAFailure()

@@ -161,6 +161,49 @@ private slots:
                      u"1, 2010/000048 slot 2."_s);
     }
 
+    // A path recorded by another spelling of the archive, as a workstation that reaches the share
+    // under another name records it, leads to a file under the root: that file has its record,
+    // and the path lies in the archive. Two spellings of one file are one file recorded twice.
+    void anotherSpellingOfTheArchiveIsTheArchive_data()
+    {
+        QTest::addColumn<QString>("link");     // a link made beside the archive, to
+        QTest::addColumn<QString>("target");   // this, below the install's folder
+        QTest::addColumn<QString>("recorded"); // the path recorded, below the install's folder
+        QTest::addColumn<bool>("shared");      // a second declaration records the file as it is
+        QTest::newRow("a link to the root") << u"paylaşım"_s << u"Arsiv Kökü"_s
+                                            << u"paylaşım/2010/2010_03/2010_000052.pdf"_s << false;
+        QTest::newRow("a link to a month folder")
+            << u"mart"_s << u"Arsiv Kökü/2010/2010_03"_s << u"mart/2010_000052.pdf"_s << false;
+        QTest::newRow("a link to the file itself")
+            << u"tarama.pdf"_s << u"Arsiv Kökü/2010/2010_03/2010_000052.pdf"_s << u"tarama.pdf"_s
+            << false;
+        QTest::newRow("recorded again under another spelling")
+            << u"paylaşım"_s << u"Arsiv Kökü"_s << u"paylaşım/2010/2010_03/2010_000052.pdf"_s
+            << true;
+    }
+    void anotherSpellingOfTheArchiveIsTheArchive()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, target);
+        QFETCH(QString, recorded);
+        QFETCH(bool, shared);
+        Archive archive;
+        archive.addSound();
+        const QString base = archive.install.root() + u'/';
+        const QString file = Archive::file(archive.folder + u"2010_000052.pdf"_s);
+        QVERIFY(QFile::link(base + target, base + link));
+        archive.declare(18, 52, {{u"Pdfpath"_s, base + recorded}});
+        if (shared)
+            archive.declare(19, 53, {{u"Pdfpath"_s, file}});
+
+        const auto check = archive.check();
+        QVERIFY(check.ok());
+        QStringList found;
+        for (const ArchiveFinding &finding : check->findings)
+            found.append(findingKindCode(finding.kind) + u' ' + finding.path);
+        QCOMPARE(found, shared ? QStringList{u"CIFT_KAYIT "_s + base + recorded} : QStringList());
+    }
+
     void changesNothing()
     {
         Archive archive;
