@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSpinBox>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -233,6 +234,39 @@ private slots:
         QVERIFY(QDir(parent + u"/B"_s).removeRecursively());
         QTRY_VERIFY_WITH_TIMEOUT(model->rowCount(model->index(parent)) == 2, 60000);
         QCOMPARE(list->path(), p.native(parent + u"/B"_s));
+    }
+
+    // The inbox's settling time sits beside its folder, in the same file: either is kept when
+    // the other changes, and the clerk types the time as seconds.
+    void theInboxSettlingTimeIsKeptBesideItsFolder()
+    {
+        Panel p;
+        const QString inbox = p.install.root() + u"/Gelen"_s;
+        QVERIFY(QDir().mkpath(inbox));
+        p.panel.show();
+        p.panel.showLocation();
+        auto *wait = p.panel.findChild<QSpinBox *>(u"TxtGelenBekleme"_s);
+        QCOMPARE(wait->value(), 10);
+
+        p.prompter.chooseFolderNext(inbox);
+        QTest::mouseClick(p.panel.findChild<QPushButton *>(u"CmdGelenKlasorSec"_s), Qt::LeftButton);
+        wait->setFocus();
+        wait->selectAll();
+        QTest::keyClicks(wait, u"45"_s);
+        QTest::keyClick(wait, Qt::Key_Return);
+        QCOMPARE(inboxSettleSeconds(p.install.paths(), 10), 45);
+        QCOMPARE(inboxFolder(p.install.paths()), QDir::toNativeSeparators(inbox));
+        QCOMPARE(p.install.bytes(p.install.paths().inboxLocationFile()),
+                 QDir::toNativeSeparators(inbox).toLocal8Bit() + "\r\n45\r\n");
+
+        // A folder chosen again keeps the time; the time shows again when the panel does.
+        p.prompter.chooseFolderNext(inbox);
+        QTest::mouseClick(p.panel.findChild<QPushButton *>(u"CmdGelenKlasorSec"_s), Qt::LeftButton);
+        QCOMPARE(inboxSettleSeconds(p.install.paths(), 10), 45);
+        wait->setValue(0);
+        p.panel.showLocation();
+        QCOMPARE(wait->value(), 45);
+        QVERIFY(p.prompter.messages().isEmpty());
     }
 
     void linesOfTheLocationFileAreJoined()

@@ -50,6 +50,7 @@ public:
     void typeNext(const QString &text) { m_answers.append({Kind::Input, text}); }
     void chooseNext(const QString &path) { m_answers.append({Kind::OpenFile, path}); }
     void saveAsNext(const QString &path) { m_answers.append({Kind::SaveFile, path}); }
+    void chooseFolderNext(const QString &path) { m_answers.append({Kind::ChooseFolder, path}); }
     void cancelNext() { m_answers.append({std::nullopt, QVariant()}); }
     ~ScriptedPrompter() override;
 
