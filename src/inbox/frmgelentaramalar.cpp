@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -69,6 +70,12 @@ FrmGelenTaramalar::FrmGelenTaramalar(Database &db, Prompter &prompter, const Ins
     layout->addWidget(LstTaramalar, 1);
     layout->addLayout(bottom);
 
+    m_stillWriting = new QTimer(this);
+    m_stillWriting->setSingleShot(true);
+    connect(m_stillWriting, &QTimer::timeout, this, [this] {
+        if (isVisible() && !m_filing)
+            Yenile();
+    });
     connect(refresh, &QPushButton::clicked, this, &FrmGelenTaramalar::Yenile);
     connect(CmdArsivle, &QPushButton::clicked, this, &FrmGelenTaramalar::CmdArsivle_Click);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
@@ -126,6 +133,13 @@ void FrmGelenTaramalar::Yenile()
     CmdArsivle->setEnabled(std::any_of(m_scans.cbegin(), m_scans.cend(), [](const InboxScan &s) {
         return s.state == InboxScan::State::Ready;
     }));
+    // A scan the scanner is still writing is looked at again once it may have settled, so the
+    // clerk need not press "Yenile" for it.
+    if (std::any_of(m_scans.cbegin(), m_scans.cend(),
+                    [](const InboxScan &s) { return s.state == InboxScan::State::Writing; }))
+        m_stillWriting->start((inboxSettleSeconds(m_paths, kDefaultSettleSeconds) + 1) * 1000);
+    else
+        m_stillWriting->stop();
     if (!read) {
         if (read.failure().number == 0)
             m_prompter.message(read.failure().description, kTitle, Icon::Critical);

@@ -12,6 +12,7 @@ class Prompter;
 class QLabel;
 class QPushButton;
 class QTableWidget;
+class QTimer;
 
 // The scan inbox: the PDFs the office scanned into its inbox folder, each with the declaration
 // its name gives, ticked when it can be filed. "Arşivle" files the ticked ones through the same
@@ -48,6 +49,7 @@ private:
     QSet<QString> m_unticked;          // paths of ready scans the clerk left out
     QHash<QString, QString> m_lastRun; // what the last run did, by path
     bool m_filing = false;
+    QTimer *m_stillWriting = nullptr; // looks again once scans being written may have settled
 
     QLabel *LblKlasor = nullptr;
     QTableWidget *LstTaramalar = nullptr;

@@ -227,6 +227,7 @@ private slots:
         const QString scan = f.inbox() + u"/2026_123 tarama.pdf"_s;
 
         FrmGelenTaramalar window(f.db, f.prompter, f.install.paths());
+        window.show();
         std::atomic<bool> written = false;
         std::thread writer([&] {
             QFile out(scan);
@@ -258,11 +259,9 @@ private slots:
         QVERIFY(RecordFixture::entries(f.monthFolder(u"2026"_s, u"03"_s)).isEmpty() ||
                 !QFileInfo::exists(f.monthFolder(u"2026"_s, u"03"_s)));
 
-        // Still, and whole: filed with every byte.
-        QTest::qWait(1100);
+        // Still, and whole: the window looks again by itself, and it is filed with every byte.
         f.prompter.clear();
-        window.Yenile();
-        QVERIFY(window.isTicked(0));
+        QTRY_VERIFY_WITH_TIMEOUT(window.isTicked(0), 5000);
         window.CmdArsivle_Click();
         QCOMPARE(f.prompter.texts(),
                  QStringList{u"1 taramadan 1 tanesi arşivlendi, 0 tanesi arşivlenemedi, 0 "
