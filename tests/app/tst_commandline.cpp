@@ -255,6 +255,23 @@ private slots:
                                           u"2008/000047\t2008-06-20 ( 2008_000047 ).htm\t1\t1"_s,
                                           u"2 dosyadan 2 tanesi çıkartıldı, 0 hatalı"_s}));
         QVERIFY(QFile::exists(byDate.filePath(u"2008-06-20 ( 2008_000047 ).htm"_s)));
+
+        // The archive folder gone: said once, first, and the export goes on without making
+        // archive folders.
+        const QString gone = office.install.root() + u"/Taşınan Arşiv"_s;
+        office.install.writeArchiveLocation(gone);
+        QTemporaryDir withoutArchive;
+        result = run(QStringList{u"export"_s, u"BEYANNAME_TARIHI"_s, u"2008____"_s, u"--to"_s,
+                                 withoutArchive.path()} +
+                     office.at());
+        QCOMPARE(result.status, 0);
+        QVERIFY2(result.err.startsWith(u"Ayarlardaki arşiv klasörü bulunamadı: "_s + gone +
+                                       u"\nPdf dosyaları yine çıkartılacak; arşivde yıl ve ay "
+                                       u"klasörleri oluşturulmayacak.\n2008/000047: "_s),
+                 qPrintable(result.err));
+        QCOMPARE(result.err.count(u"arşiv klasörü bulunamadı"_s), 1);
+        QCOMPARE(office.written(withoutArchive.path()).size(), 5);
+        QVERIFY(!QFileInfo::exists(gone));
     }
 
     void exportGoesOnPastAFailedDeclaration()
@@ -268,7 +285,10 @@ private slots:
                                           u"\t\t0\t0\tHATA"_s,
                                           u"2008/000047\t2008_000047 ( 2008-06-20 ).htm\t1\t1"_s,
                                           u"3 dosyadan 2 tanesi çıkartıldı, 1 hatalı"_s}));
-        QVERIFY2(result.err.startsWith(u"ID 22: Invalid use of Null\n"_s), qPrintable(result.err));
+        // Which declaration, and which of its values is missing.
+        QVERIFY2(result.err.startsWith(u"ID 22: Invalid use of Null\n2008/000046 dosyasının "
+                                       u"gönderen / ihracatçı bilgisi boş (GONDERICI_ADI).\n"_s),
+                 qPrintable(result.err));
         const QStringList written = office.written(office.to.path());
         QCOMPARE(written.size(), 5);
         QVERIFY(written.filter(u"000046"_s).isEmpty());
