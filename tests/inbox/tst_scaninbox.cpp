@@ -16,7 +16,6 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -140,8 +139,7 @@ private slots:
         // Scanned just now: the scanner may not be done with it.
         QVERIFY(writeSamplePdf(f.inbox() + u"/2026_123 yeni.pdf"_s, {u"yeni"_s}));
         QVERIFY(QFile::link(recorded, f.inbox() + u"/2026_127 kısayol.pdf"_s));
-        QVERIFY(::link(QFile::encodeName(recorded).constData(),
-                       QFile::encodeName(f.inbox() + u"/2026_127 sabit.pdf"_s).constData()) == 0);
+        QVERIFY(RecordFixture::hardLink(recorded, f.inbox() + u"/2026_127 sabit.pdf"_s));
         QVERIFY(QFile::link(elsewhere, f.inbox() + u"/2026_127 bağ.pdf"_s));
 
         FrmGelenTaramalar window(f.db, f.prompter, f.install.paths());

@@ -10,8 +10,6 @@
 #include <QFile>
 #include <QTest>
 
-#include <unistd.h>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -286,8 +284,7 @@ private slots:
             QVERIFY(QFile::link(pdf, linked));
         } else if (link == 4) {
             linked = a.inbox() + u"/tarama.pdf"_s;
-            QVERIFY(::link(QFile::encodeName(pdf).constData(),
-                           QFile::encodeName(linked).constData()) == 0);
+            QVERIFY(RecordFixture::hardLink(pdf, linked));
         }
         const QString recordedAs = link == 2 ? linked : pdf;
         const QString chosen = link == 1 || link >= 3 ? linked : pdf;

@@ -10,9 +10,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#ifdef Q_OS_LINUX
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#elif defined(Q_OS_WIN)
+#include <qt_windows.h>
+#else
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -172,6 +178,7 @@ QStringList RecordFixture::entries(const QString &folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
+#ifdef Q_OS_LINUX
 namespace {
 
 // The effective capability set of this thread, through the raw system call (no libcap).
@@ -203,4 +210,20 @@ WithoutFileRights::~WithoutFileRights()
         data[0].effective |= kFileRights & data[0].permitted;
         capabilities(data, true);
     }
+}
+#else
+// Elsewhere the tests run without rights beyond a clerk's.
+WithoutFileRights::WithoutFileRights() = default;
+WithoutFileRights::~WithoutFileRights() = default;
+#endif
+
+bool RecordFixture::hardLink(const QString &existing, const QString &name)
+{
+#ifdef Q_OS_WIN
+    return CreateHardLinkW(reinterpret_cast<const wchar_t *>(name.utf16()),
+                           reinterpret_cast<const wchar_t *>(existing.utf16()), nullptr);
+#else
+    return ::link(QFile::encodeName(existing).constData(), QFile::encodeName(name).constData()) ==
+           0;
+#endif
 }

@@ -81,6 +81,8 @@ public:
     QString scan(const QString &name, qint64 size = 0);
     // Dates the file some minutes back, as a scan that has lain in the inbox a while.
     static void settled(const QString &path);
+    // Gives the file a second name (a hard link).
+    static bool hardLink(const QString &existing, const QString &name);
     QString inbox() const { return m_inbox; }
     // root/yyyy/yyyy_MM/ of the archive, with its trailing separator.
     QString monthFolder(const QString &year, const QString &month) const;
