@@ -229,10 +229,12 @@ StoreOutcome storePdf(const Database &db, const StoreRequest &request)
     // wins and the other finds it gone. A folder that allows no rename stores it unclaimed.
     QString source = y;
     const QString claim = claimedName(y);
-    if (renameWithoutReplacing(y, claim))
+    if (Status claimed = renameWithoutReplacing(y, claim); claimed)
         source = claim;
     else if (!QFileInfo(y).isFile())
         return outcome(Kind::SourceFileMissing);
+    else if (claimed.failure().number == FailureCode::FileInUse)
+        return outcome(Kind::SourceChanging); // a scanner, or a copy, still writing it
     // Gives the scan its own name back; where that fails, says where it lies.
     const auto release = [&]() -> QString {
         if (source == y || renameWithoutReplacing(source, y))

@@ -21,6 +21,12 @@ Failure fileAlreadyExists(const QString &path)
     return withPath(u"Dosya zaten var"_s, path, FailureCode::FileAlreadyExists);
 }
 
+Failure fileInUse(const QString &path)
+{
+    return withPath(u"Dosya başka bir program tarafından kullanılıyor"_s, path,
+                    FailureCode::FileInUse);
+}
+
 Failure permissionDenied(const QString &path)
 {
     return withPath(u"İzin verilmedi"_s, path, FailureCode::PermissionDenied);

@@ -18,6 +18,7 @@ struct Failure
 namespace FailureCode {
 inline constexpr int TypeMismatch = 13; // a value that is not of the form its field takes
 inline constexpr int FileNotFound = 53;
+inline constexpr int FileInUse = 55; // another program holds the file open (a scanner writing it)
 inline constexpr int DiskFull = 61; // no room left, or a file larger than the system allows
 inline constexpr int FileAlreadyExists = 58;
 inline constexpr int PermissionDenied = 70;
@@ -29,6 +30,7 @@ inline constexpr int DatabaseError = 3146; // a database failure that brought no
 
 Failure fileNotFound(const QString &path);
 Failure fileAlreadyExists(const QString &path);
+Failure fileInUse(const QString &path);
 Failure permissionDenied(const QString &path);
 Failure pathFileAccessError(const QString &path);
 Failure pathNotFound(const QString &path);

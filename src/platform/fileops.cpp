@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #ifdef Q_OS_WIN
+#include <io.h>
 #include <qt_windows.h>
 #else
 #include <cstdio>
@@ -37,9 +38,13 @@ FileKey fileKey(const QString &path)
     if (path.isEmpty())
         return {};
 #ifdef Q_OS_WIN
+    // "C:" is the drive's root as the settings store it, not the folder last used on drive C.
+    QString native = QDir::toNativeSeparators(path);
+    if (native.size() == 2 && native.at(1) == u':')
+        native += u'\\';
     // A folder opens only with backup semantics; no right beyond its attributes is asked for.
     const HANDLE handle =
-        CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()),
+        CreateFileW(reinterpret_cast<const wchar_t *>(native.utf16()),
                     FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
@@ -119,8 +124,10 @@ Status renameWithoutReplacing(const QString &from, const QString &to)
     case ERROR_ALREADY_EXISTS:
     case ERROR_FILE_EXISTS:
         return fileAlreadyExists(to);
-    case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return fileInUse(from);
+    case ERROR_ACCESS_DENIED:
         return permissionDenied(from);
     default:
         return pathFileAccessError(from);
@@ -177,6 +184,46 @@ int lastError()
     return errno ? errno : EIO;
 }
 
+// Whether the failure just met was a full disk (or quota).
+bool lastErrorIsNoRoom()
+{
+#ifdef Q_OS_WIN
+    const DWORD error = GetLastError();
+    return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL;
+#else
+    return errno == ENOSPC || errno == EDQUOT || errno == EFBIG;
+#endif
+}
+
+// Writes what the file holds through to the disk.
+bool syncToDisk(int descriptor)
+{
+#ifdef Q_OS_WIN
+    return FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(descriptor)));
+#else
+    int result;
+    do {
+        result = ::fsync(descriptor);
+    } while (result != 0 && errno == EINTR);
+    // A file system that cannot sync (some shares) has nothing more to give.
+    return result == 0 || errno == EINVAL || errno == ENOTSUP;
+#endif
+}
+
+// Writes the folder's entries through to the disk, so that a name just given survives a power
+// cut. Where a folder cannot be synced the name is as safe as the file system makes it.
+void syncFolder([[maybe_unused]] const QString &folder)
+{
+#ifndef Q_OS_WIN
+    const int descriptor =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        ::fsync(descriptor);
+        ::close(descriptor);
+    }
+#endif
+}
+
 // A hidden file beside `target`, to be given its name once written whole. Its name is short: a
 // long target name must not become too long for the folder by the temporary's additions.
 std::unique_ptr<QTemporaryFile> besideTarget(const QString &target)
@@ -195,10 +242,14 @@ Status putInPlace(QTemporaryFile &written, const QString &target, bool replace =
     const QString from = written.fileName();
     if (!written.flush())
         return writeFailure(target, lastError());
+    // A new file takes the place of a scan that is deleted next: its bytes are on the disk
+    // before it has its name, or a power cut could leave it empty with the scan gone.
+    if (!replace && !syncToDisk(written.handle()))
+        return writeFailure(target, lastError());
     written.close();
     // A network share may only tell of a full disk when the file is closed.
     if (written.error() != QFileDevice::NoError)
-        return notWritten(target, written.errorString(), false);
+        return notWritten(target, written.errorString(), lastErrorIsNoRoom());
     if (!replace) {
         written.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                QFileDevice::ReadGroup | QFileDevice::ReadOther);
@@ -207,6 +258,7 @@ Status putInPlace(QTemporaryFile &written, const QString &target, bool replace =
                        ? renamed
                        : Status(pathFileAccessError(target));
         written.setAutoRemove(false);
+        syncFolder(QFileInfo(target).absolutePath());
         return {};
     }
 #ifdef Q_OS_WIN
