@@ -1,6 +1,7 @@
 #!/bin/sh
-# Configures and builds into build/ (or $BUILD_DIR). Arguments go to cmake's configure step;
-# $TARGET, when set, builds that target only.
+# Configures and builds into build/ (or $BUILD_DIR). Arguments go to cmake's configure step and
+# come after the default build type, so a -DCMAKE_BUILD_TYPE among them wins; $TARGET, when set,
+# builds that target only.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-"$here/build"}

@@ -16,6 +16,10 @@ QStringList availableDrives()
         if (!drives.contains(root))
             drives.append(root);
     }
+    // A chroot's or container's mount table may not describe its root, which volumeOf() then
+    // falls back to.
+    if (!drives.contains(systemDriveRoot()))
+        drives.append(systemDriveRoot());
     drives.sort(Qt::CaseInsensitive);
     return drives;
 }
@@ -23,6 +27,19 @@ QStringList availableDrives()
 QString systemDriveRoot()
 {
     return QDir::toNativeSeparators(QDir::rootPath());
+}
+
+QString volumeOf(const QString &path)
+{
+    const QString root = QStorageInfo(path).rootPath();
+    if (!root.isEmpty())
+        return QDir::toNativeSeparators(root);
+#ifdef Q_OS_WIN
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (absolute.size() >= 2 && absolute.at(0).isLetter() && absolute.at(1) == u':')
+        return QDir::toNativeSeparators(absolute.left(2) + u'/');
+#endif
+    return systemDriveRoot();
 }
 
 QString withoutTrailingSeparator(const QString &path)

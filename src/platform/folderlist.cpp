@@ -6,7 +6,6 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QScrollBar>
-#include <QStorageInfo>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -63,8 +62,7 @@ bool FolderList::setPath(const QString &path)
     if (!folderExists(path))
         return false;
     m_path = QDir::toNativeSeparators(path);
-    const QString drive = QStorageInfo(path).rootPath();
-    setRootIndex(m_model->setRootPath(drive.isEmpty() ? QDir::rootPath() : drive));
+    setRootIndex(m_model->setRootPath(QDir::fromNativeSeparators(volumeOf(path))));
     const QModelIndex index = m_model->index(QDir::fromNativeSeparators(path));
     if (index.isValid()) {
         QSignalBlocker quiet(selectionModel());
@@ -84,11 +82,18 @@ DriveList::DriveList(QWidget *parent) : QComboBox(parent)
 
 void DriveList::showDriveOf(const QString &path)
 {
-    const int index = findText(QDir::toNativeSeparators(QStorageInfo(path).rootPath()));
-    if (index >= 0) {
-        QSignalBlocker quiet(this);
-        setCurrentIndex(index);
+    const QString volume = volumeOf(path);
+    QSignalBlocker quiet(this);
+    int index = findText(volume);
+    if (index < 0) {
+        // Mounted since the list was filled, or missing from the mount table: shown all the same,
+        // in its place among the others.
+        index = 0;
+        while (index < count() && itemText(index).compare(volume, Qt::CaseInsensitive) < 0)
+            ++index;
+        insertItem(index, volume);
     }
+    setCurrentIndex(index);
 }
 
 void linkDriveList(DriveList *drives, FolderList *folders)

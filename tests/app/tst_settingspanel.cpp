@@ -4,6 +4,7 @@
 #include "scriptedprompter.h"
 #include "testinstall.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -267,6 +268,48 @@ private slots:
         p.panel.showLocation();
         QCOMPARE(wait->value(), 45);
         QVERIFY(p.prompter.messages().isEmpty());
+    }
+
+    // The drive list shows the volume of the folder opened, also one it did not hold: a volume
+    // mounted since it was filled, or one that a container's or chroot's mount table leaves out.
+    void theDriveListShowsTheOpenFoldersVolume_data()
+    {
+        QTest::addColumn<QString>("folder"); // ROOT: the install's temporary root
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("a folder") << u"ROOT/DATA"_s << true;
+        QTest::newRow("a folder on a volume not listed") << u"ROOT/DATA"_s << false;
+        QTest::newRow("the root") << systemDriveRoot() << true;
+        QTest::newRow("the root, not listed") << systemDriveRoot() << false;
+    }
+    void theDriveListShowsTheOpenFoldersVolume()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, listed);
+        Panel p;
+        folder.replace(u"ROOT"_s, p.install.root());
+        QVERIFY(QDir().mkpath(folder));
+        const QString volume = volumeOf(folder);
+        QVERIFY(!volume.isEmpty());
+        QVERIFY(QFileInfo(folder).canonicalFilePath().startsWith(
+            QFileInfo(volume).canonicalFilePath()));
+        QVERIFY(availableDrives().contains(volume));
+
+        auto *drives = p.panel.findChild<QComboBox *>(u"Drive1"_s);
+        if (!listed)
+            drives->removeItem(drives->findText(volume));
+        QVERIFY(p.dir()->setPath(folder));
+        QCOMPARE(drives->currentText(), volume);
+        QStringList shown;
+        for (int i = 0; i < drives->count(); ++i)
+            shown.append(drives->itemText(i));
+        QCOMPARE(shown.count(volume), 1);
+        QStringList sorted = shown;
+        sorted.sort(Qt::CaseInsensitive);
+        QCOMPARE(shown, sorted);
+
+        // Choosing it opens the volume's root.
+        emit drives->activated(drives->currentIndex());
+        QCOMPARE(p.dir()->path(), volume);
     }
 
     void linesOfTheLocationFileAreJoined()

@@ -4,6 +4,7 @@
 #include "app/frmanamenu.h"
 #include "customsfixture.h"
 #include "platform/datagrid.h"
+#include "platform/drives.h"
 #include "platform/folderlist.h"
 #include "platform/resultsetmodel.h"
 #include "platform/usersettings.h"
@@ -23,7 +24,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
-#include <QStorageInfo>
 #include <QTest>
 #include <QTimer>
 
@@ -160,7 +160,7 @@ private slots:
         QVERIFY(dir->setPath(office.folder));
         QCOMPARE(office.folderText()->text(), QDir::toNativeSeparators(office.folder));
         auto *drive = office.child<QComboBox>(u"Drive1"_s);
-        const QString driveRoot = QDir::toNativeSeparators(QStorageInfo(office.folder).rootPath());
+        const QString driveRoot = volumeOf(office.folder);
         QCOMPARE(drive->currentText(), driveRoot);
         // Choosing the drive opens its root, which becomes the folder text.
         emit drive->activated(drive->currentIndex());
