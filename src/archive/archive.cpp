@@ -142,6 +142,38 @@ Result<QString> recordingDeclaration(const Database &db, const QString &path)
     return QString();
 }
 
+Result<bool> mayBeRecorded(const Database &db, const QString &path)
+{
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    const QStringList spellings{path, QDir::toNativeSeparators(info.absoluteFilePath()),
+                                QDir::toNativeSeparators(info.canonicalFilePath())};
+    const auto rows = db.query(recordingDeclarationsStatement(name));
+    if (!rows)
+        return rows.failure();
+    for (qsizetype row = 0; row < rows->rowCount(); ++row) {
+        for (int column = 3; column < rows->columnCount(); ++column) {
+            const QString recorded = rows->value(row, column).toString();
+            if (recorded.isEmpty())
+                continue;
+            if (spellings.contains(recorded) || isSameFile(recorded.trimmed(), path))
+                return true;
+            const QString clean = QDir::fromNativeSeparators(recorded.trimmed());
+            const qsizetype slash = clean.lastIndexOf(u'/');
+            if (slash >= 0 && clean.mid(slash + 1).compare(name, Qt::CaseInsensitive) == 0 &&
+                !fileKey(clean.left(slash + 1)).valid)
+                return true;
+        }
+    }
+    // A link, or a file with a second name, may be a recorded PDF under another name.
+    if (!info.isSymLink() && fileKey(path).links <= 1)
+        return false;
+    const auto holder = recordingDeclaration(db, path);
+    if (!holder)
+        return holder.failure();
+    return !holder->isEmpty();
+}
+
 namespace {
 
 // The stored paths of a declaration as its row holds them now: the non-empty slots in order.

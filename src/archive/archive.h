@@ -30,6 +30,11 @@ QString storeColumn(int stored);
 // PDF, symbolic or hard and of whatever name, is found too.
 Result<QString> recordingDeclaration(const Database &db, const QString &path);
 
+// Whether a file that must not be replaced may lie at `path`: one a declaration records (as
+// recordingDeclaration finds it), or one of the same name recorded under a folder this
+// workstation cannot reach (another workstation's drive letter or share name), which may be it.
+Result<bool> mayBeRecorded(const Database &db, const QString &path);
+
 // What "Kaydet" works with: the page's fields as they stand.
 struct StoreRequest
 {

@@ -80,11 +80,26 @@ QString SpelledAsWalked::keyOf(const QString &path)
     if (folder.endsWith(u'/'))
         folder.chop(1); // a drive's root, "C:/"
     const QString key = pathCaseKey(folder + path.mid(slash));
-    if (m_walked.contains(key) || !QFileInfo(path).isFile())
+    const QFileInfo info(path);
+    if (m_walked.contains(key) || !info.isFile())
         return key;
-    // The file itself may be a link, or a second name, of one the walk met.
+    // The file itself may be a link to one the walk met: its target is spelled over again.
+    if (info.isSymLink()) {
+        const QString target = info.canonicalFilePath();
+        const qsizetype cut = target.lastIndexOf(u'/');
+        if (cut >= 0) {
+            QString targetFolder = folderOf(target.left(cut));
+            if (targetFolder.endsWith(u'/'))
+                targetFolder.chop(1);
+            const QString targetKey = pathCaseKey(targetFolder + target.mid(cut));
+            if (m_walked.contains(targetKey))
+                return targetKey;
+        }
+        return key;
+    }
+    // Or a second name (a hard link) of one: only then is every file of the walk looked at.
     const FileKey file = fileKey(path);
-    if (!file.valid)
+    if (!file.valid || file.links <= 1)
         return key;
     const auto met = walkedFiles().constFind({file.device, file.index});
     return met != walkedFiles().constEnd() ? pathCaseKey(*met) : key;

@@ -7,6 +7,7 @@
 #include "db/customsschema.h"
 #include "db/statements.h"
 #include "platform/clock.h"
+#include "platform/fileops.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -105,14 +106,16 @@ Walk walkArchive(const QString &root)
 // A non-empty slot.
 struct Recorded
 {
-    qsizetype row;
-    int slot;
+    qsizetype row = 0;
+    int slot = 0;
     QString path;        // as stored, trimmed
     QString key;         // the cleaned path, as paths are compared
     qsizetype next = -1; // the next slot recording the same path
     qsizetype last = -1; // the first slot of a path: the last slot recording it
     bool firstOfPath = true;
     bool fileFound = false; // the first slot of a path: the walk met its file
+    QString likely;         // a path this workstation cannot reach: the archive file at the same
+                            // place in the layout, which is likely the one recorded
 };
 
 QString text(const QVariant &value)
@@ -141,6 +144,21 @@ QString oneLine(QString text)
             c = u' ';
     }
     return text;
+}
+
+// A recorded path that leads nowhere from here because its folder cannot be reached at all (a
+// drive letter or share name of another workstation): the archive file at the same place in the
+// layout (year, month, name), which is likely the one it records; "" for a path this
+// workstation reaches, or one with no such file.
+QString likelyArchiveFile(const QString &path, const QString &root, const QSet<QString> &walked)
+{
+    const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
+    if (parts.size() < 4 || QFileInfo::exists(path) ||
+        fileKey(path.left(path.lastIndexOf(u'/') + 1)).valid)
+        return {};
+    const QString candidate =
+        (root.endsWith(u'/') ? root : root + u'/') + parts.mid(parts.size() - 3).join(u'/');
+    return walked.contains(pathCaseKey(candidate)) ? candidate : QString();
 }
 
 } // namespace
@@ -222,7 +240,10 @@ Result<ArchiveCheck> checkArchive(const Database &db, const InstallPaths &paths)
                 empty |= 1u << (slot - 1);
                 continue;
             }
-            Recorded entry{row, slot, value.trimmed(), QString()};
+            Recorded entry;
+            entry.row = row;
+            entry.slot = slot;
+            entry.path = value.trimmed();
             ++check.recordedPaths;
             if (empty != 0 && !gapReported) {
                 gapReported = true;
@@ -237,6 +258,8 @@ Result<ArchiveCheck> checkArchive(const Database &db, const InstallPaths &paths)
             entry.key = pathCaseKey(cleanPath(entry.path));
             if (!walked.contains(entry.key))
                 entry.key = spellings.keyOf(cleanPath(entry.path));
+            if (!walked.contains(entry.key))
+                entry.likely = likelyArchiveFile(cleanPath(entry.path), *root, walked);
             const qsizetype index = qsizetype(recorded.size());
             const auto first = firstOfPath.constFind(entry.key);
             if (first != firstOfPath.constEnd()) {
@@ -253,11 +276,18 @@ Result<ArchiveCheck> checkArchive(const Database &db, const InstallPaths &paths)
     }
 
     QStringList unrecorded;
+    // Archive files that a path this workstation cannot reach likely records: no orphans.
+    QSet<QString> likelyRecorded;
+    for (const Recorded &entry : recorded) {
+        if (!entry.likely.isEmpty())
+            likelyRecorded.insert(pathCaseKey(entry.likely));
+    }
     for (const QString &file : files) {
         const auto first = firstOfPath.constFind(pathCaseKey(file));
         if (first != firstOfPath.constEnd())
             recorded[size_t(*first)].fileFound = true;
-        else if (QFileInfo::exists(file)) // not removed since the walk, with its record
+        else if (!likelyRecorded.contains(pathCaseKey(file)) &&
+                 QFileInfo::exists(file)) // not removed since the walk, with its record
             unrecorded.append(file);
     }
     firstOfPath = {};
@@ -266,7 +296,7 @@ Result<ArchiveCheck> checkArchive(const Database &db, const InstallPaths &paths)
         if (!first.firstOfPath)
             continue;
         const bool shared = first.next >= 0;
-        const bool underRoot = first.key.startsWith(inside);
+        const bool underRoot = first.key.startsWith(inside) || !first.likely.isEmpty();
         bool missing = !first.fileFound && !QFileInfo(cleanPath(first.path)).isFile();
         if (missing) {
             // A removal empties the slot and then deletes the file: one that finished after the
@@ -297,7 +327,12 @@ Result<ArchiveCheck> checkArchive(const Database &db, const InstallPaths &paths)
                    u"Kayıtlı yol arşiv klasörünün ("_s + location + u") dışında."_s);
         if (missing)
             report(&first, ArchiveFindingKind::MissingFile, places, first.path,
-                   u"Kayıtlı yolda dosya yok."_s);
+                   first.likely.isEmpty()
+                       ? u"Kayıtlı yolda dosya yok."_s
+                       : u"Kayıtlı yola bu bilgisayardan ulaşılamıyor (başka bir iş istasyonunun "
+                         u"sürücü harfi ya da paylaşım adı olabilir); arşivdeki "_s +
+                             QDir::toNativeSeparators(first.likely) +
+                             u" bu kaydın dosyası olabilir, silmeyiniz."_s);
     }
 
     std::sort(unrecorded.begin(), unrecorded.end());

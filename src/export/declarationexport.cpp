@@ -203,14 +203,15 @@ Status BatchExport::checkFolder() const
 QString BatchExport::freeName(const QString &name, const QStringList &taken) const
 {
     // A file of the name that a declaration records, under whatever spelling, is never replaced:
-    // a recorded PDF may lie in the export folder. Where that cannot be told, the name is not
-    // taken either.
+    // a recorded PDF may lie in the export folder. Where that cannot be told (the database does
+    // not answer, or the record's folder cannot be reached from here), the name is not taken
+    // either.
     const auto recorded = [this](const QString &candidate) {
         const QString path = inFolder(m_folder, candidate);
         if (!QFileInfo::exists(path))
             return false;
-        const auto holder = recordingDeclaration(m_db, path);
-        return !holder || !holder->isEmpty();
+        const auto recordedThere = mayBeRecorded(m_db, path);
+        return !recordedThere || *recordedThere;
     };
     const auto isTaken = [this, &taken, &recorded](const QString &candidate) {
         return m_written.contains(candidate.toLower()) ||

@@ -94,7 +94,7 @@ bool isWholePdf(const QString &path, qint64 size)
 // What the name and the file itself say of a scan, before any declaration is looked at: its
 // state (Ready when nothing stands in the way so far), its file number and what it was listed
 // as. A failure is the database's.
-Status lookAtFile(const Database &db, InboxScan &scan, int settleSeconds)
+Status lookAtFile(const Database &db, InboxScan &scan, int settleSeconds, const QDateTime &now)
 {
     using State = InboxScan::State;
     if (isClaimedName(scan.fileName)) {
@@ -134,7 +134,7 @@ Status lookAtFile(const Database &db, InboxScan &scan, int settleSeconds)
     }
 
     scan.listed = fileIdentity(scan.path);
-    const qint64 age = scan.listed.modified.msecsTo(Clock::now());
+    const qint64 age = scan.listed.modified.msecsTo(now);
     if (!scan.listed.exists || age < qint64(settleSeconds) * 1000) {
         // A time ahead of the clock is no older: it may be a share's clock running ahead.
         scan.state = State::Writing;
@@ -239,6 +239,11 @@ Result<QList<InboxScan>> scanInbox(const Database &db, const InstallPaths &paths
                        0};
 
     const int settleSeconds = inboxSettleSeconds(paths, kDefaultSettleSeconds);
+    // A scan's age by the clock that dated it: the share's server may run behind this
+    // workstation, and then a scan being written would look settled.
+    QDateTime now = Clock::now();
+    if (const QDateTime there = fileSystemNow(dir.path()); there.isValid())
+        now = now.addMSecs(QDateTime::currentDateTime().msecsTo(there));
     QList<InboxScan> scans;
     QHash<QString, QStringList> declarations; // file number → DOSYAIDs
     QHash<QString, int> ahead;                // DOSYAID → ready scans listed before this one
@@ -252,7 +257,7 @@ Result<QList<InboxScan>> scanInbox(const Database &db, const InstallPaths &paths
         InboxScan scan;
         scan.path = QDir::toNativeSeparators(file.absoluteFilePath());
         scan.fileName = file.fileName();
-        if (Status looked = lookAtFile(db, scan, settleSeconds); !looked)
+        if (Status looked = lookAtFile(db, scan, settleSeconds, now); !looked)
             return looked.failure();
         if (scan.state != InboxScan::State::Ready) {
             scans.append(scan);

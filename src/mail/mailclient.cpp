@@ -167,11 +167,18 @@ Status MailClient::send(const MailItem &item, QString *copyProblem,
         return sent;
 
     if (!settings->sentFolder.isEmpty()) {
+        // A shared folder: another workstation may keep a copy of the same name at the same
+        // second, and neither replaces the other's.
         const QString kept = QDir(settings->sentFolder).filePath(copyName(*built));
         QString target = kept;
-        for (int n = 2; QFileInfo::exists(target); ++n)
+        Status copied = copyFileNew(file, target);
+        for (int n = 2;
+             !copied && copied.failure().number == FailureCode::FileAlreadyExists && n < 1000;
+             ++n) {
             target = kept.chopped(4) + u" ("_s + QString::number(n) + u").eml"_s;
-        if (Status copied = copyFileReplacing(file, target); !copied && copyProblem)
+            copied = copyFileNew(file, target);
+        }
+        if (!copied && copyProblem)
             *copyProblem = copied.failure().description;
     }
     return {};

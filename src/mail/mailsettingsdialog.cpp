@@ -43,8 +43,7 @@ MailSettingsDialog::MailSettingsDialog(const InstallPaths &paths, Prompter &prom
     CmbAdresDefteriKodSayfasi = new QComboBox(this);
     CmbAdresDefteriKodSayfasi->setObjectName(u"CmbAdresDefteriKodSayfasi"_s);
     CmbAdresDefteriKodSayfasi->setEditable(true);
-    CmbAdresDefteriKodSayfasi->addItems(
-        {u"windows-1254"_s, u"iso-8859-9"_s, u"windows-1252"_s, u"iso-8859-1"_s});
+    CmbAdresDefteriKodSayfasi->addItems({u"windows-1254"_s, u"iso-8859-9"_s, u"iso-8859-1"_s});
     TxtGonderilenler = field(u"TxtGonderilenler"_s);
     TxtSertifika = field(u"TxtSertifika"_s);
     TxtZamanAsimi = new QSpinBox(this);

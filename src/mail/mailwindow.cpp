@@ -106,6 +106,10 @@ Status whileSending(QWidget *over,
         worker->start();
         note->show();
         loop.exec();
+        // The program is ending (every event loop was told to): the exchange ends as at "İptal"
+        // rather than holding the ending window until the server's timeout.
+        if (!worker->isFinished())
+            cancel = true;
         worker->wait();
     }
     delete note.data();

@@ -356,6 +356,14 @@ Status sendMessageFile(const SmtpServer &server, const QString &from, const QStr
     // A refusal in the server's own words.
     if (const int code = refusalCode(transfer.lastReply))
         return Failure{shownServerText(transfer.lastReply), code};
+    // The whole message went up and no answer came: the server may have kept it and be sending
+    // it. Said as such, so that the clerk looks before sending it a second time.
+    if (transfer.uploaded)
+        return Failure{u"Mail sunucuya ("_s + where +
+                           u") tamamen iletildi, ama sunucu aldığını bildirmedi; mail gitmiş "
+                           u"olabilir. Tekrar göndermeden önce alıcıya ulaşıp ulaşmadığını "
+                           u"kontrol ediniz !!"_s,
+                       int(result)};
 
     Outcome outcome;
     outcome.result = result;

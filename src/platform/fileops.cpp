@@ -44,9 +44,9 @@ FileKey fileKey(const QString &path)
         native += u'\\';
     // A folder opens only with backup semantics; no right beyond its attributes is asked for.
     const HANDLE handle =
-        CreateFileW(reinterpret_cast<const wchar_t *>(native.utf16()),
-                    FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        CreateFileW(reinterpret_cast<const wchar_t *>(native.utf16()), FILE_READ_ATTRIBUTES,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return {};
     BY_HANDLE_FILE_INFORMATION info{};
@@ -65,6 +65,15 @@ FileKey fileKey(const QString &path)
         return {};
     return {quint64(status.st_dev), quint64(status.st_ino), quint32(status.st_nlink), true};
 #endif
+}
+
+QDateTime fileSystemNow(const QString &folder)
+{
+    // Hidden and short-lived: no scan list or check takes it for a document.
+    QTemporaryFile probe(QDir(folder).filePath(u".tovarmesk-saat-XXXXXX.tmp"_s));
+    if (!probe.open() || probe.write("0") != 1 || !probe.flush())
+        return {};
+    return QFileInfo(probe.fileName()).lastModified();
 }
 
 bool isPlainFile(const QString &path)

@@ -35,6 +35,11 @@ struct FileKey
 };
 FileKey fileKey(const QString &path);
 
+// The time by the clock of the file system that holds `folder` (a share's server may run ahead
+// of or behind this workstation): the time a file made there now is given. Invalid where no file
+// can be made there.
+QDateTime fileSystemNow(const QString &folder);
+
 // True for a regular file reached without a link in its own name: no folder, device or pipe,
 // and no symbolic link (a Windows shortcut neither).
 bool isPlainFile(const QString &path);

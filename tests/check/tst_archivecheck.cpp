@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/datagrid.h"
 #include "platform/resultsetmodel.h"
+#include "recordfixture.h"
 #include "scriptedprompter.h"
 #include "testinstall.h"
 
@@ -177,6 +178,10 @@ private slots:
         QTest::newRow("a link to the file itself")
             << u"tarama.pdf"_s << u"Arsiv Kökü/2010/2010_03/2010_000052.pdf"_s << u"tarama.pdf"_s
             << false;
+        // "=" before the name: a hard link, a second name of the same file.
+        QTest::newRow("a second name of the file")
+            << u"=ikinci ad.pdf"_s << u"Arsiv Kökü/2010/2010_03/2010_000052.pdf"_s
+            << u"ikinci ad.pdf"_s << false;
         QTest::newRow("recorded again under another spelling")
             << u"paylaşım"_s << u"Arsiv Kökü"_s << u"paylaşım/2010/2010_03/2010_000052.pdf"_s
             << true;
@@ -191,7 +196,10 @@ private slots:
         archive.addSound();
         const QString base = archive.install.root() + u'/';
         const QString file = Archive::file(archive.folder + u"2010_000052.pdf"_s);
-        QVERIFY(QFile::link(base + target, base + link));
+        if (link.startsWith(u'='))
+            QVERIFY(RecordFixture::hardLink(base + target, base + link.mid(1)));
+        else
+            QVERIFY(QFile::link(base + target, base + link));
         archive.declare(18, 52, {{u"Pdfpath"_s, base + recorded}});
         if (shared)
             archive.declare(19, 53, {{u"Pdfpath"_s, file}});
@@ -202,6 +210,27 @@ private slots:
         for (const ArchiveFinding &finding : check->findings)
             found.append(findingKindCode(finding.kind) + u' ' + finding.path);
         QCOMPARE(found, shared ? QStringList{u"CIFT_KAYIT "_s + base + recorded} : QStringList());
+    }
+
+    // A path as another workstation spells the share (its own drive letter), which this one
+    // cannot reach: the archive file at that place is not called unrecorded, which would invite
+    // a clerk to delete it; the slot is told as not reachable from here.
+    void aSpellingThisStationCannotReachLeavesItsFileAlone()
+    {
+        Archive archive;
+        archive.addSound();
+        const QString file = Archive::file(archive.folder + u"2010_000052.pdf"_s);
+        const QString elsewhere = u"/mnt/başka istasyon/ARSIV/2010/2010_03/2010_000052.pdf"_s;
+        archive.declare(18, 52, {{u"Pdfpath"_s, elsewhere}});
+
+        const auto check = archive.check();
+        QVERIFY(check.ok());
+        QCOMPARE(
+            checkReportLines(*check, true).mid(1),
+            QStringList{u"DOSYA_YOK\t18\t2010/000052\t1\t"_s + elsewhere +
+                        u"\tKayıtlı yola bu bilgisayardan ulaşılamıyor (başka bir iş "
+                        u"istasyonunun sürücü harfi ya da paylaşım adı olabilir); arşivdeki "_s +
+                        file + u" bu kaydın dosyası olabilir, silmeyiniz."_s});
     }
 
     void changesNothing()

@@ -260,21 +260,27 @@ private slots:
     // recorded: the copy takes the run's next free name, and the report names that.
     void recordedFilesAreNeverReplaced_data()
     {
-        QTest::addColumn<bool>("throughLink"); // the second declaration records it through a link
-        QTest::newRow("recorded in the export folder") << false;
-        QTest::newRow("recorded through a link to the export folder") << true;
+        // How the second declaration records the file lying in the export folder.
+        QTest::addColumn<int>("how"); // 0 as it lies, 1 through a link, 2 by a folder not reachable
+        QTest::newRow("recorded in the export folder") << 0;
+        QTest::newRow("recorded through a link to the export folder") << 1;
+        QTest::newRow("recorded by another workstation's drive") << 2;
     }
     void recordedFilesAreNeverReplaced()
     {
-        QFETCH(bool, throughLink);
+        QFETCH(int, how);
         Office office;
         const QString elsewhere = office.pdf(u"tarama.pdf"_s, "birinci beyanname");
         const QString inFolder = office.folder() + u"/tarama.pdf"_s;
         writeBytes(inFolder, "ikinci beyanname");
         QString recordedAs = inFolder;
-        if (throughLink) {
+        if (how == 1) {
             QVERIFY(QFile::link(office.folder(), office.install.root() + u"/paylaşım"_s));
             recordedAs = office.install.root() + u"/paylaşım/tarama.pdf"_s;
+        } else if (how == 2) {
+            // Another workstation's spelling of the share, which this one cannot reach: the
+            // file here may be it.
+            recordedAs = u"/mnt/başka istasyon/Dışa Aktarım/tarama.pdf"_s;
         }
         office.declaration(1, 45, {elsewhere});
         office.declaration(2, 46, {recordedAs});
@@ -284,10 +290,12 @@ private slots:
         const DeclarationExport second = batch.Dosya_Pdf_Cikart(u"2"_s);
         QVERIFY(!first.failed && !second.failed);
         QCOMPARE(first.copied, QStringList{u"tarama (2).pdf"_s});
-        QCOMPARE(second.copied, QStringList{u"tarama (3).pdf"_s});
+        QCOMPARE(second.copied, how == 2 ? QStringList() : QStringList{u"tarama (3).pdf"_s});
         QCOMPARE(bytesOf(inFolder), QByteArray("ikinci beyanname"));
         QCOMPARE(bytesOf(office.folder() + u"/tarama (2).pdf"_s), QByteArray("birinci beyanname"));
-        QCOMPARE(bytesOf(office.folder() + u"/tarama (3).pdf"_s), QByteArray("ikinci beyanname"));
+        if (how != 2)
+            QCOMPARE(bytesOf(office.folder() + u"/tarama (3).pdf"_s),
+                     QByteArray("ikinci beyanname"));
         QVERIFY(bytesOf(office.folder() + u'/' + first.reportName)
                     .contains("<b>Ekler:</b></td><td>tarama (2).pdf</td>"));
         QCOMPARE(office.customs.recordedPaths(2), QStringList{recordedAs});

@@ -314,7 +314,8 @@ void TestMailTransport::serverTextIsShownVisibly()
 
 void TestMailTransport::failuresSayWhatFailed_data()
 {
-    QTest::addColumn<QString>("kind"); // "closed", "silent", "hold", "stranger", "system", "fifo"
+    // "closed", "silent", "hold", "kept", "stranger", "system", "fifo"
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("holdAt");
     QTest::addColumn<QString>("text"); // %1: the port, %2: the CA file given
     QTest::addColumn<int>("number");
@@ -329,6 +330,14 @@ void TestMailTransport::failuresSayWhatFailed_data()
         << int(CURLE_OPERATION_TIMEDOUT);
     QTest::newRow("greets, then no answer to a recipient")
         << u"hold"_s << u"RCPT"_s << u"SMTP sunucusu (localhost:%1) 2 saniye içinde yanıt vermedi"_s
+        << int(CURLE_OPERATION_TIMEDOUT);
+    // The server has the message whole and does not say so in time: it may send it, and the
+    // clerk is told so rather than that it failed, which would invite a second send.
+    QTest::newRow("the message is up, no answer")
+        << u"kept"_s << u"end"_s
+        << u"Mail sunucuya (localhost:%1) tamamen iletildi, ama sunucu aldığını bildirmedi; mail "
+           u"gitmiş olabilir. Tekrar göndermeden önce alıcıya ulaşıp ulaşmadığını kontrol ediniz "
+           u"!!"_s
         << int(CURLE_OPERATION_TIMEDOUT);
     QTest::newRow("certificate not signed by the CA given")
         << u"stranger"_s << QString()
@@ -392,7 +401,7 @@ void TestMailTransport::failuresSayWhatFailed()
     QCOMPARE(sent.failure().number, number);
     if (!holdAt.isEmpty())
         QVERIFY(standIn.reachedHold());
-    QVERIFY(standIn.received().isEmpty());
+    QCOMPARE(standIn.received().size(), kind == u"kept"_s ? 1 : 0);
 }
 
 void TestMailTransport::cancelEndsTheExchangeBeforeTheMessageIsWhole_data()
