@@ -257,13 +257,12 @@ void SearchPanel::refuse(const QString &message)
 
 QString SearchPanel::composedValue(const QString &kind)
 {
+    QString value;
     if (kind == u"DOSYANO"_s) {
         const QString number = m_boxes.value(u"TxtDosyaNo2"_s)->text();
-        return number.isEmpty() ? QString()
-                                : DosyaNo_bicimle(m_boxes.value(u"TxtDosyaNo"_s)->text(), number);
-    }
-    QString value;
-    if (kind.endsWith(u"_TARIHI"_s)) {
+        if (!number.isEmpty())
+            value = DosyaNo_bicimle(m_boxes.value(u"TxtDosyaNo"_s)->text(), number);
+    } else if (kind.endsWith(u"_TARIHI"_s)) {
         const auto date = composeDateCriterion(m_boxes.value(u"txt"_s + kind + u"_GUN"_s)->text(),
                                                m_boxes.value(u"txt"_s + kind + u"_AY"_s)->text(),
                                                m_boxes.value(u"txt"_s + kind + u"_YIL"_s)->text());

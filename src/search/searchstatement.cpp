@@ -232,6 +232,18 @@ bool isSearchKind(const QString &kind)
 
 QString criterionLine(const QString &kind, const QString &value)
 {
+    // A date as the clerk typed it, "gg.aa.yyyy" with the parts left open left out, rather than
+    // the pattern the statement matches ("2024____").
+    const Criterion *criterion = criterionOf(kind);
+    if (criterion && criterion->match == Match::Date && isDatePattern(value)) {
+        QStringList parts;
+        for (const QStringView part : {QStringView(value).mid(6, 2), QStringView(value).mid(4, 2),
+                                       QStringView(value).left(4)}) {
+            if (!part.contains(u'_'))
+                parts.append(part.toString());
+        }
+        return u"( "_s + kind + u" = "_s + parts.join(u'.') + u" )"_s;
+    }
     return u"( "_s + kind + u" = "_s + value + u" )"_s;
 }
 
@@ -260,6 +272,17 @@ Status checkCriterionValue(const QString &kind, const QString &value)
     if (!criterion)
         return Failure{u"Bilinmeyen arama türü: "_s + kind, FailureCode::TypeMismatch};
     switch (criterion->match) {
+    case Match::FileNumber: {
+        // "yyyy/nnnnnn": a year of two digits ("26/123") would reach the server as "26/0".
+        const qsizetype slash = value.indexOf(u'/');
+        if (slash != 4 || !allDigits(QStringView(value).left(4)) ||
+            !allDigits(QStringView(value).mid(5)) || value.size() < 6)
+            return Failure{u"Dosya No \""_s + value +
+                               u"\" geçersiz: yıl dört rakamla (örneğin 2026), numara rakamlarla "
+                               u"yazılmalıdır."_s,
+                           FailureCode::TypeMismatch};
+        break;
+    }
     case Match::Date:
         if (!isDatePattern(value))
             return Failure{u"\""_s + value + u"\" geçersiz. "_s + kDateForm,

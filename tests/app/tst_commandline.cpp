@@ -204,7 +204,7 @@ private slots:
             run(QStringList{u"search"_s, u"BEYANNAME_TARIHI"_s, u"2008____"_s} + office.at());
         QCOMPARE(result.err, QString());
         QCOMPARE(result.status, 0);
-        QCOMPARE(result.out, (QStringList{u"( BEYANNAME_TARIHI = 2008____ )"_s, kTitles, kRow21,
+        QCOMPARE(result.out, (QStringList{u"( BEYANNAME_TARIHI = 2008 )"_s, kTitles, kRow21,
                                           u"1 Kayıt bulundu !!!"_s}));
 
         // The install folder from the environment; an apostrophe in the value; no rows.

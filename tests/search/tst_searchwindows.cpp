@@ -220,8 +220,12 @@ private slots:
         QCOMPARE(office.window->TxtEnSonDeger(), value);
         QVERIFY(office.results() && office.results()->isVisible());
         QVERIFY(!office.window->isEnabled());
+        // A date as the clerk typed it, the parts left open left out.
+        const QMap<QString, QString> shown{{u"20080517"_s, u"17.05.2008"_s},
+                                           {u"2008____"_s, u"2008"_s},
+                                           {u"20080305"_s, u"05.03.2008"_s}};
         QCOMPARE(office.results()->findChild<QLineEdit *>(u"TxtSecimKriteri"_s)->text(),
-                 u"( "_s + kind + u" = "_s + value + u" )"_s);
+                 u"( "_s + kind + u" = "_s + shown.value(value, value) + u" )"_s);
     }
 
     void theScopeIsAskedForFirst()
@@ -255,6 +259,10 @@ private slots:
                                 << u"1234,50"_s;
         QTest::newRow("package count")
             << u"CmdKAPADEDI"_s << u"txtKAPADEDI"_s << u"12,5"_s << u"tam sayı"_s;
+        // The number box holds 123 (typed first, below): "26/000123" would reach the server as
+        // the year "26/0".
+        QTest::newRow("file number, two-digit year")
+            << u"CmdDosyaNo"_s << u"TxtDosyaNo"_s << u"26"_s << u"yıl dört rakamla"_s;
     }
 
     void valuesThatCannotBeSearchedAreTold()
@@ -266,6 +274,8 @@ private slots:
 
         Office office;
         office.scope(false, true);
+        if (button == u"CmdDosyaNo"_s)
+            office.type(u"TxtDosyaNo2"_s, u"123"_s);
         office.type(box, text);
         office.click(button);
         QCOMPARE(office.prompter.shown().size(), 1);
