@@ -47,7 +47,7 @@ QToolButton *commandButton(QWidget *parent, const QString &name, const QString &
     auto *button = new QToolButton(parent);
     button->setObjectName(name);
     button->setText(caption);
-    button->setIcon(standardPicture(picture));
+    button->setIcon(standardPicture(picture, QSize(32, 32)));
     button->setIconSize(QSize(32, 32));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setGeometry(twipsRect(left, top, 1095, 960));

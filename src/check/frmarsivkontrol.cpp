@@ -28,7 +28,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList kTitles = {u"Tür"_s,  u"DOSYAID"_s, u"Dosya No"_s,
+const QStringList kTitles = {u"Tür"_s,  u"ID"_s, u"Dosya No"_s,
                              u"Slot"_s, u"Yol"_s,     u"Açıklama"_s};
 constexpr int kIdColumn = 1;
 constexpr int kPathColumn = 4;

@@ -15,3 +15,12 @@ QIcon standardPicture(QStyle::StandardPixmap which)
         return *found;
     return *read.insert(which, QApplication::style()->standardIcon(which));
 }
+
+QIcon standardPicture(QStyle::StandardPixmap which, const QSize &size)
+{
+    const QIcon icon = standardPicture(which);
+    const QPixmap largest = icon.pixmap(size);
+    if (largest.isNull() || largest.size() == size)
+        return icon;
+    return QIcon(largest.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}

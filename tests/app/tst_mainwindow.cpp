@@ -1,6 +1,6 @@
-#include "demo/demodata.h"
 #include "app/frmanamenu.h"
 #include "customsfixture.h"
+#include "demo/demodata.h"
 #include "list/listpanel.h"
 #include "mail/pagemail.h"
 #include "platform/clock.h"
@@ -294,7 +294,8 @@ private slots:
         QCOMPARE(app.window->windowTitle(), u"Dorax Gold + Arşiv Otomasyonu + email"_s);
     }
 
-    // The side buttons show their whole captions, and the menus open with Alt and a letter.
+    // The side buttons show their whole captions and pictures of one size, and the menus open
+    // with Alt and a letter.
     void captionsAreWholeAndMenusHaveAccessLetters()
     {
         Started app;
@@ -303,6 +304,8 @@ private slots:
                                     u"CmdProgram"_s, u"CmdCikis"_s}) {
             const auto *button = app.child<QToolButton>(name);
             QVERIFY2(button->sizeHint().width() <= button->width(), qPrintable(name));
+            // Pictures of one size side by side, whatever size the style drew them in.
+            QCOMPARE(button->icon().actualSize(button->iconSize()), button->iconSize());
         }
         QSet<QChar> letters;
         for (const QString &name : {u"MnuIslemler"_s, u"MnuDosyaArastir"_s, u"MnuAyarlar"_s,

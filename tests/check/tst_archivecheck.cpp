@@ -319,8 +319,14 @@ private slots:
         QCOMPARE(window.findChild<QLabel *>(u"LblSayilar"_s)->text(),
                  u"Kaydı olup dosyası olmayan: 1   Kaydı olmayan dosya: 1   İki yerde kayıtlı: 1   "
                  u"Boş slot arası: 1   Arşiv dışı yol: 1"_s);
-        // The shared path has a row for each of its declarations.
+        // Titles in the clerk's words.
         const ResultSetModel *rows = window.grid()->resultModel();
+        QStringList titles;
+        for (int column = 0; column < rows->columnCount(); ++column)
+            titles.append(rows->headerData(column, Qt::Horizontal).toString());
+        QCOMPARE(titles, (QStringList{u"Tür"_s, u"ID"_s, u"Dosya No"_s, u"Slot"_s, u"Yol"_s,
+                                      u"Açıklama"_s}));
+        // The shared path has a row for each of its declarations.
         QStringList ids;
         for (int row = 0; row < rows->rowCount(); ++row)
             ids.append(rows->text(row, 1));
