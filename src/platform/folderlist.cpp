@@ -50,6 +50,24 @@ FolderList::FolderList(QWidget *parent) : QTreeView(parent)
             });
 }
 
+void FolderList::mousePressEvent(QMouseEvent *event)
+{
+    m_following = false;
+    QTreeView::mousePressEvent(event);
+}
+
+void FolderList::keyPressEvent(QKeyEvent *event)
+{
+    m_following = false;
+    QTreeView::keyPressEvent(event);
+}
+
+void FolderList::wheelEvent(QWheelEvent *event)
+{
+    m_following = false;
+    QTreeView::wheelEvent(event);
+}
+
 void FolderList::showOpenFolder()
 {
     const QModelIndex index = m_model->index(QDir::fromNativeSeparators(m_path));

@@ -21,6 +21,13 @@ public:
 signals:
     void pathChanged(const QString &path);
 
+protected:
+    // The clerk's own click, key or wheel ends the following: a row that moved under the
+    // pointer while the folders were read must not take the click meant for another.
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
 private:
     void showOpenFolder();
 

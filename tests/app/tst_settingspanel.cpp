@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 
@@ -217,6 +218,19 @@ private slots:
             list->viewport()->rect().contains(list->visualRect(model->index(stored)).center()),
             60000);
         QCOMPARE(list->currentIndex(), model->index(stored));
+
+        // Once the clerk clicks, keys or turns the wheel in the list, it no longer moves by
+        // itself: a row that slid under the pointer would take a click meant for another.
+        const auto moved = [&] {
+            list->verticalScrollBar()->setValue(0);
+            emit const_cast<QFileSystemModel *>(model)->layoutChanged();
+            QTest::qWait(50);
+            return list->verticalScrollBar()->value() != 0;
+        };
+        QVERIFY(moved()); // still following
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!moved());
     }
 
     // Another workstation removes the folder the clerk chose: the list does not slip onto the
