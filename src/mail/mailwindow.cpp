@@ -4,6 +4,7 @@
 #include "platform/busycursor.h"
 #include "platform/prompter.h"
 #include "platform/twips.h"
+#include "platform/usersettings.h"
 #include "record/frmmenuguncelleme.h"
 
 #include <QCloseEvent>
@@ -33,6 +34,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+const QString kSaveFolderKey = u"FrmMailGonder/saveFolder"_s;
 
 // Completes the piece being typed after the last ";" or ",", keeping the pieces before it.
 class RecipientCompleter : public QCompleter
@@ -256,11 +259,16 @@ void FrmMailGonder::CmdFarkliKaydet_Click()
     QString name = mail.subject.simplified();
     static const QRegularExpression unsafe(u"[\\\\/:*?\"<>|]"_s);
     name.replace(unsafe, u"_"_s);
-    const QString start = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                              .filePath((name.isEmpty() ? u"mail"_s : name) + u".eml"_s);
+    // Mail files go where the last one went, not where scans are chosen from.
+    QString folder = userSettings()->value(kSaveFolderKey).toString();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString start = QDir(folder).filePath((name.isEmpty() ? u"mail"_s : name) + u".eml"_s);
     QString path = m_prompter.saveFile(u"Farklı Kaydet"_s, u"E-posta (*.eml)"_s, start);
     if (path.isEmpty())
         return;
+    userSettings()->setValue(kSaveFolderKey,
+                             QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
     if (!path.endsWith(u".eml"_s, Qt::CaseInsensitive)) {
         // The dialog asked about the name as typed, not about this one.
         path += u".eml"_s;

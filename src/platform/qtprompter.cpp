@@ -3,15 +3,76 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QScreen>
+#include <QTreeView>
 #include <QUrl>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
 QWidget *parentWindow()
 {
     return QApplication::activeWindow();
+}
+
+// Room for the title in the box's title bar: the window manager cuts what its width cannot
+// hold ("Silme ...lümü"). The bar's font is larger and bolder than the box's, and beside the
+// title stand the window's icon and buttons.
+int titleWidth(const QString &title, const QWidget &box)
+{
+    QFont font = box.font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.2);
+    const int wanted = QFontMetrics(font).horizontalAdvance(title) + 160;
+    const QScreen *screen = box.screen();
+    return screen ? std::min(wanted, screen->availableGeometry().width() - 40) : wanted;
+}
+
+// Qt's own file dialog, as large as its texts need within the screen, with no column cut.
+void fitFileDialog(QFileDialog &dialog)
+{
+    if (const QScreen *screen = dialog.screen()) {
+        const QRect room = screen->availableGeometry();
+        dialog.resize(std::min(880, room.width() - 40), std::min(520, room.height() - 40));
+    }
+    for (QTreeView *view : dialog.findChildren<QTreeView *>()) {
+        QHeaderView *header = view->header();
+        if (header->count() < 2)
+            continue;
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+}
+
+QFileDialog::Options dialogOptions()
+{
+    // Qt's own dialog matches a filter without regard to case, so "*.PDF" lists "scan.pdf" too;
+    // the GTK dialog of a Linux desktop would hide it. Windows' own dialog ignores case.
+#ifdef Q_OS_WIN
+    return {};
+#else
+    return QFileDialog::DontUseNativeDialog;
+#endif
+}
+
+// Runs the dialog; the chosen path, or "" when cancelled.
+QString chosenIn(QFileDialog &dialog)
+{
+    dialog.setOptions(dialog.options() | dialogOptions());
+    if (dialog.testOption(QFileDialog::DontUseNativeDialog))
+        fitFileDialog(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 QMessageBox::StandardButton standard(Button button)
@@ -66,6 +127,10 @@ Button QtPrompter::showMessage(const QString &text, const QString &title, Icon i
     box.setStandardButtons(standardButtons ? standardButtons : QMessageBox::Ok);
     if (defaultButton != Button::None)
         box.setDefaultButton(standard(defaultButton));
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(
+            new QSpacerItem(titleWidth(title, box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+            grid->rowCount(), 0, 1, grid->columnCount());
     switch (box.exec()) {
     case QMessageBox::Ok:
         return Button::Ok;
@@ -92,25 +157,29 @@ QString QtPrompter::input(const QString &prompt, const QString &title, const QSt
 
 QString QtPrompter::openFile(const QString &title, const QString &filter, const QString &lastChoice)
 {
-    // Qt's own dialog matches a filter without regard to case, so "*.PDF" lists "scan.pdf" too;
-    // the GTK dialog of a Linux desktop would hide it. Windows' own dialog ignores case.
-#ifdef Q_OS_WIN
-    const QFileDialog::Options options;
-#else
-    const QFileDialog::Options options = QFileDialog::DontUseNativeDialog;
-#endif
-    return QFileDialog::getOpenFileName(parentWindow(), title, lastChoice, filter, nullptr,
-                                        options);
+    QFileDialog dialog(parentWindow(), title, lastChoice, filter);
+    dialog.setObjectName(u"DosyaSec"_s);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    return chosenIn(dialog);
 }
 
 QString QtPrompter::saveFile(const QString &title, const QString &filter, const QString &start)
 {
-    return QFileDialog::getSaveFileName(parentWindow(), title, start, filter);
+    QFileDialog dialog(parentWindow(), title, start, filter);
+    dialog.setObjectName(u"FarkliKaydet"_s);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    return chosenIn(dialog);
 }
 
 QString QtPrompter::chooseFolder(const QString &title, const QString &startFolder)
 {
-    return QFileDialog::getExistingDirectory(parentWindow(), title, startFolder);
+    QFileDialog dialog(parentWindow(), title, startFolder);
+    dialog.setObjectName(u"KlasorSec"_s);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    return chosenIn(dialog);
 }
 
 bool DesktopShell::openDocument(const QString &path)

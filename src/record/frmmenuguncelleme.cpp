@@ -639,12 +639,13 @@ void FrmMenuGuncelleme::choose(const QString &path)
 void FrmMenuGuncelleme::CmdDosyaSec_Click()
 {
     // Within the page the dialog comes back to the file chosen last; a new page starts in the
-    // folder a file was last chosen from, in this run or an earlier one.
+    // folder a file was last chosen from, in this run or an earlier one, and the very first one
+    // where the scans come in, the inbox folder.
     QString start = m_lastChoice;
-    if (start.isEmpty()) {
-        const QString folder = userSettings()->value(kFolderKey).toString();
-        if (!folder.isEmpty() && QFileInfo(folder).isDir())
-            start = folder;
+    for (const QString &folder :
+         {userSettings()->value(kFolderKey).toString(), inboxFolder(m_paths)}) {
+        if (start.isEmpty() && !folder.isEmpty() && QFileInfo(folder).isDir())
+            start = QDir::toNativeSeparators(folder);
     }
     // A cancelled choice puts the file chosen last on this page back, as the dialog remembers it.
     const QString chosen = m_prompter.openFile(u"Dosya Seç"_s, u"All Files (*.PDF)"_s, start);

@@ -272,6 +272,11 @@ private slots:
         QVERIFY(saved.valid);
         QCOMPARE(saved.subject, kSubject);
         QCOMPARE(saved.attachments.size(), 2);
+        // The next one starts where that one went.
+        desk.f.prompter.cancelNext();
+        window->findChild<QPushButton *>(u"CmdFarkliKaydet"_s)->click();
+        QCOMPARE(QFileInfo(desk.f.prompter.shown().last().defaultText).absolutePath(),
+                 desk.f.install.root());
 
         // The clerk changes the subject and sends from the window.
         window->findChild<QLineEdit *>(u"TxtKonu"_s)->setText(u"Ekler ektedir"_s);

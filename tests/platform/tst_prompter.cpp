@@ -4,9 +4,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <functional>
 
@@ -22,15 +27,16 @@ QString lines(int count)
     return numbered.join(u"\r\n"_s);
 }
 
-// Hands the real box to `act` once it shows; `act` answers it.
-class WhenTheBoxShows
+// Hands the real box or dialog to `act` once it shows; `act` answers it.
+template <typename Box = QMessageBox> class WhenTheBoxShows
 {
 public:
-    explicit WhenTheBoxShows(std::function<void(QMessageBox *)> act) : m_act(std::move(act))
+    explicit WhenTheBoxShows(std::function<void(Box *)> act) : m_act(std::move(act))
     {
         QObject::connect(&m_poll, &QTimer::timeout, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            if (auto *box = qobject_cast<Box *>(QApplication::activeModalWidget())) {
                 m_poll.stop();
+                QTest::qWait(50); // laid out and shown, as the clerk sees it
                 m_act(box);
             }
         });
@@ -38,7 +44,7 @@ public:
     }
 
 private:
-    std::function<void(QMessageBox *)> m_act;
+    std::function<void(Box *)> m_act;
     QTimer m_poll;
 };
 
@@ -93,7 +99,7 @@ private slots:
     {
         QString seen;
         Qt::TextFormat format = Qt::AutoText;
-        WhenTheBoxShows answer([&](QMessageBox *box) {
+        WhenTheBoxShows<> answer([&](QMessageBox *box) {
             seen = box->text();
             format = box->textFormat();
             box->button(QMessageBox::Ok)->click();
@@ -106,12 +112,69 @@ private slots:
         QCOMPARE(format, Qt::PlainText);
     }
 
+    // A box with a short text is still wide enough for its whole title in the title bar, whose
+    // font is larger and bolder, beside the window's icon and buttons.
+    void theRealBoxHoldsItsTitle_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("removal") << u"Silme Bölümü "_s;
+        QTest::newRow("batch export") << u"Toplu Pdf Dosya Çıkartma Bölümü "_s;
+    }
+    void theRealBoxHoldsItsTitle()
+    {
+        QFETCH(QString, title);
+        int width = 0;
+        int needed = 0;
+        WhenTheBoxShows<> answer([&](QMessageBox *box) {
+            QFont bar = box->font();
+            bar.setBold(true);
+            needed = QFontMetrics(bar).horizontalAdvance(title) + 3 * 24;
+            width = box->width();
+            box->button(QMessageBox::Ok)->click();
+        });
+        QtPrompter prompter;
+        prompter.message(u"Tamam."_s, title, Icon::Information, Button::Ok, Button::Ok);
+        QVERIFY2(width >= needed,
+                 qPrintable(QString::number(width) + u" < "_s + QString::number(needed)));
+    }
+
+    // Qt's own file dialog fits the screen and cuts none of its column titles.
+    void theFileDialogFitsAndCutsNoColumn()
+    {
+        QTemporaryDir folder;
+        QFile(folder.filePath(u"tarama.pdf"_s)).open(QIODevice::WriteOnly);
+        bool looked = false;
+        WhenTheBoxShows<QFileDialog> answer([&](QFileDialog *dialog) {
+            looked = true;
+            const QRect room = dialog->screen()->availableGeometry();
+            QVERIFY(room.contains(dialog->frameGeometry()) ||
+                    room.size().boundedTo(dialog->size()) == dialog->size());
+            for (const QTreeView *view : dialog->findChildren<QTreeView *>()) {
+                const QHeaderView *header = view->header();
+                for (int column = 0; column < header->count(); ++column) {
+                    if (header->isSectionHidden(column))
+                        continue;
+                    const QString text =
+                        header->model()->headerData(column, Qt::Horizontal).toString();
+                    QVERIFY2(header->sectionSize(column) >=
+                                 header->fontMetrics().horizontalAdvance(text),
+                             qPrintable(text));
+                }
+            }
+            dialog->reject();
+        });
+        QtPrompter prompter;
+        QCOMPARE(prompter.openFile(u"Dosya Seç"_s, u"All Files (*.PDF)"_s, folder.path()),
+                 QString());
+        QVERIFY(looked);
+    }
+
     // With Qt's Turkish translations the box's buttons speak Turkish.
     void theRealBoxSpeaksTurkish()
     {
         QVERIFY(useTurkish(*QCoreApplication::instance()));
         QStringList captions;
-        WhenTheBoxShows answer([&](QMessageBox *box) {
+        WhenTheBoxShows<> answer([&](QMessageBox *box) {
             for (auto button :
                  {QMessageBox::Yes, QMessageBox::No, QMessageBox::Ok, QMessageBox::Cancel})
                 captions.append(box->button(button)->text().remove(u'&'));

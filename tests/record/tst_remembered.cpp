@@ -223,6 +223,21 @@ private slots:
                  folderRemoved ? QString() : QDir::toNativeSeparators(folder));
     }
 
+    // The very first choice, with no folder remembered, starts where the scans come in.
+    void theFirstFileDialogStartsInTheInbox()
+    {
+        RecordFixture f;
+        QVERIFY(f.ok());
+        addDeclaration(f);
+        QVERIFY(writeInboxFolder(f.install.paths(), f.inbox()));
+        ScriptedPrompter prompter;
+        auto page = openPage(f, prompter);
+        prompter.cancelNext();
+        page->findChild<QPushButton *>(u"CmdDosyaSec"_s)->click();
+        QCOMPARE(prompter.shown().size(), 1);
+        QCOMPARE(prompter.shown().first().defaultText, QDir::toNativeSeparators(f.inbox()));
+    }
+
     // The real dialog opens in the folder of the file chosen on an earlier page, shows the
     // filter once, and lists the PDFs whatever the case of their extension, nothing else.
     void realFileDialog()
