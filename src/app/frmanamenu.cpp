@@ -12,6 +12,7 @@
 #include "platform/drives.h"
 #include "platform/prompter.h"
 #include "platform/resultsetmodel.h"
+#include "platform/screenfit.h"
 #include "platform/twips.h"
 #include "record/frmmenuguncelleme.h"
 #include "search/frmdosyaarastir.h"
@@ -21,12 +22,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QScreen>
+#include <QShowEvent>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
@@ -104,11 +104,11 @@ FrmAnamenu::FrmAnamenu(Database &db, Prompter &prompter, Shell &shell, const Ins
     buildTabs(central);
     buildStatusBar();
     // The design size is the least; a larger window gives the list more room.
-    // A screen smaller than that (a laptop's) bounds it, so that no part is out of reach.
-    const QSize design(twips(14500), twips(9300));
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    setMinimumSize(screen ? design.boundedTo(screen->availableSize()) : design);
-    resize(design.boundedTo(screen ? screen->availableSize() : design));
+    // A screen with less room (a laptop's, 1366×768 under a task bar) bounds it, title bar and
+    // borders included, so that no part is out of reach.
+    const QSize design = fittedSize(this, QSize(twips(14500), twips(9300)));
+    setMinimumSize(design);
+    resize(design);
     layoutBody();
 
     auto *refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
@@ -252,9 +252,19 @@ void FrmAnamenu::widenForTheList()
     const int missing = needed - m_listPanel->width();
     if (missing <= 0)
         return;
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const int room = screen ? screen->availableSize().width() : width() + missing;
+    const int room = roomOnScreen(this).width();
     resize(std::min(width() + missing, std::max(room, width())), height());
+}
+
+void FrmAnamenu::showEvent(QShowEvent *event)
+{
+    // Placed by the program, not left to the window manager: inside the free part of the
+    // screen, with nothing under a task bar.
+    if (!m_placed && !event->spontaneous()) {
+        m_placed = true;
+        placeOver(this, nullptr);
+    }
+    QMainWindow::showEvent(event);
 }
 
 bool FrmAnamenu::eventFilter(QObject *watched, QEvent *event)
@@ -267,21 +277,83 @@ bool FrmAnamenu::eventFilter(QObject *watched, QEvent *event)
 
 void FrmAnamenu::closeEvent(QCloseEvent *event)
 {
-    for (const QPointer<FrmMenuGuncelleme> &page : std::as_const(m_recordPages)) {
-        if (page && page->isVisible() && !page->close()) {
-            event->ignore();
-            return;
-        }
+    const bool unfinished = !unfinishedWork().isEmpty();
+    if (unfinished && !endAnyway()) {
+        event->ignore();
+        return;
     }
-    // A search or a pick still open goes with the window it belongs to; one still at work (an
-    // export, a filing) keeps it open.
+    // Open pages are asked to close first, then a search or a pick still open: they go with the
+    // window they belong to.
+    QList<QWidget *> windows;
+    for (const QPointer<FrmMenuGuncelleme> &page : std::as_const(m_recordPages)) {
+        if (page)
+            windows.append(page);
+    }
     for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (child->isWindow() && child->isVisible() && !child->close()) {
-            event->ignore();
-            return;
+        if (child->isWindow() && !windows.contains(child))
+            windows.append(child);
+    }
+    bool stayed = false;
+    for (QWidget *window : std::as_const(windows)) {
+        if (window->isVisible() && !window->close()) {
+            // One still at work (a mail going out, an export) keeps the program, unless the
+            // clerk chose to end it: the work then stops as the program ends.
+            if (!unfinished) {
+                event->ignore();
+                return;
+            }
+            stayed = true;
         }
     }
     event->accept();
+    if (stayed)
+        emit exitRequested();
+}
+
+QStringList FrmAnamenu::unfinishedWork() const
+{
+    QStringList work;
+    for (const QPointer<FrmMenuGuncelleme> &page : std::as_const(m_recordPages)) {
+        if (!page || !page->isVisible())
+            continue;
+        const QString number = page->DosyaNoTam().trimmed();
+        if (const QString chosen = page->unsavedChoice(); !chosen.isEmpty())
+            work.append(number + u" Dosya numaralı kayıt için seçilen "_s + chosen +
+                        u" dosyası henüz kaydedilmedi."_s);
+        if (page->isHeldOpen())
+            work.append(number + u" Dosya numaralı kaydın maili gönderiliyor."_s);
+    }
+    for (const FrmDosyaArastir *results :
+         findChildren<FrmDosyaArastir *>(Qt::FindDirectChildrenOnly)) {
+        if (results->isExporting())
+            work.append(u"Toplu Pdf çıkartma işlemi sürüyor."_s);
+    }
+    if (const auto *inbox = qobject_cast<const FrmGelenTaramalar *>(m_inbox.data());
+        inbox && inbox->isFiling())
+        work.append(u"Gelen taramalar arşivleniyor."_s);
+    return work;
+}
+
+bool FrmAnamenu::endAnyway()
+{
+    const QStringList work = unfinishedWork();
+    if (work.isEmpty())
+        return true;
+    return m_prompter.message(work.join(u"\r\n"_s) +
+                                  u"\r\n\r\nYine de programdan çıkmak istiyor musunuz ?"_s,
+                              u"Çıkış"_s, Icon::Question, Button::Yes | Button::No,
+                              Button::No) == Button::Yes;
+}
+
+void FrmAnamenu::stopRunningWork()
+{
+    // A run asked to close stops after the item at hand, as its "İptal" does.
+    for (FrmDosyaArastir *results : findChildren<FrmDosyaArastir *>(Qt::FindDirectChildrenOnly)) {
+        if (results->isExporting())
+            results->close();
+    }
+    if (auto *inbox = qobject_cast<FrmGelenTaramalar *>(m_inbox.data()); inbox && inbox->isFiling())
+        inbox->close();
 }
 
 void FrmAnamenu::buildStatusBar()
@@ -372,6 +444,8 @@ void FrmAnamenu::showPanel(QFrame *panel)
 
 void FrmAnamenu::TabAna_Click()
 {
+    if (TabAna->currentIndex() < 4)
+        m_shownTab = TabAna->currentIndex();
     switch (TabAna->currentIndex()) {
     case 0:
         showPanel(m_listPanel);
@@ -389,6 +463,14 @@ void FrmAnamenu::TabAna_Click()
         showPanel(FrameProgram);
         break;
     case 4:
+        // Asked first where ending now would lose a chosen scan or cut work short; "Hayır"
+        // leaves the panel as it was.
+        if (!endAnyway()) {
+            const QSignalBlocker keep(TabAna);
+            TabAna->setCurrentIndex(m_shownTab);
+            break;
+        }
+        stopRunningWork();
         frame_Visible_False();
         m_db.close();
         emit exitRequested();
@@ -427,6 +509,17 @@ void FrmAnamenu::fg1_DblClick(int row)
 
 bool FrmAnamenu::openRecordPage(bool holdsThisWindow)
 {
+    // One page per declaration: a second would hold what the first had stored or removed for
+    // another workstation's doing. The open one comes to the front instead.
+    const QString id = m_handOff.value().trimmed();
+    for (const QPointer<FrmMenuGuncelleme> &open : std::as_const(m_recordPages)) {
+        if (open && open->isVisible() && open->dosyaId().trimmed() == id) {
+            open->setWindowState((open->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+            open->raise();
+            open->activateWindow();
+            return true;
+        }
+    }
     if (!isUsableArchiveLocation(ArsivYeri_oku(m_paths))) {
         m_prompter.message(u"Ayarlar bölümünde belirtilen klasör adresi bulunamadı !!!! "_s,
                            applicationTitle(), Icon::None, Button::Ok, Button::Ok);
@@ -474,6 +567,7 @@ void FrmAnamenu::openSearchResults()
     connect(results, &GridWindow::closed, this, [this] { setEnabled(true); });
     results->setRecordOpener([this] { return openRecordPage(false); });
     results->Form_Load();
+    placeOver(results, this);
     results->show();
     holdWhileOpen(results);
 }
@@ -490,6 +584,7 @@ void FrmAnamenu::openInbox()
     inbox->setAttribute(Qt::WA_DeleteOnClose);
     // Filed scans change the declarations' rows: the list shows them at once.
     connect(inbox, &FrmGelenTaramalar::archiveChanged, this, [this] { m_listPanel->refresh(); });
+    placeOver(inbox, this);
     inbox->show();
     inbox->Yenile();
 }
@@ -506,6 +601,7 @@ void FrmAnamenu::openArchiveCheck()
     check->setAttribute(Qt::WA_DeleteOnClose);
     // A finding's declaration opens beside the check, which stays for the next one.
     check->setRecordOpener([this] { return openRecordPage(false); });
+    placeOver(check, this);
     check->show();
     check->CmdKontrolEt_Click();
 }

@@ -64,9 +64,12 @@ signals:
     void exitRequested();
 
 protected:
-    // An open record page is asked to close first; while one stays open, the window stays.
+    // Where a chosen scan would be lost or work cut short, the clerk is asked first. Open
+    // record pages are then asked to close; while one stays open, the window stays, unless the
+    // clerk chose to end: the program then ends, and the work with it.
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildCommandStrip(QWidget *central);
@@ -79,6 +82,13 @@ private:
     // usable, so that further pages can open beside it.
     // Returns false, having told the clerk, when the archive location is unusable.
     bool openRecordPage(bool holdsThisWindow);
+    // What ending the program now would lose or cut short, a line each: a chosen scan not yet
+    // stored, a mail going out, an export or a filing under way.
+    QStringList unfinishedWork() const;
+    // True when nothing would be lost, or the clerk, told what would, still wants to end.
+    bool endAnyway();
+    // Asks an export or a filing under way to stop after the item at hand.
+    void stopRunningWork();
     // Shows a search or the picker with this window disabled until it closes.
     void holdWhileOpen(QWidget *window);
     void openSearchResults();
@@ -111,4 +121,6 @@ private:
     QList<QPointer<FrmMenuGuncelleme>> m_recordPages;
     QPointer<QWidget> m_inbox;
     QPointer<QWidget> m_archiveCheck;
+    bool m_placed = false;
+    int m_shownTab = 0; // the tab of the panel shown, for "Çıkış" answered "Hayır"
 };

@@ -7,18 +7,17 @@
 #include "platform/pictures.h"
 #include "platform/prompter.h"
 #include "platform/resultsetmodel.h"
+#include "platform/screenfit.h"
 #include "platform/twips.h"
 
 #include <QCloseEvent>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -126,14 +125,13 @@ FrmArsivKontrol::FrmArsivKontrol(Database &db, Prompter &prompter, const Install
     connect(fg1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &FrmArsivKontrol::updateButtons);
     updateButtons();
-    resize(std::max(minimumSizeHint().width(), twips(9000)), twips(7500));
+    resize(fittedSize(this, QSize(std::max(minimumSizeHint().width(), twips(9000)), twips(7500))));
     fitWidth();
 }
 
 void FrmArsivKontrol::fitWidth()
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const int room = screen ? screen->availableSize().width() : 1024;
+    const int room = roomOnScreen(this).width();
     // Paths and descriptions whole, each column at most half the screen wide.
     fg1->applyColumnWidths();
     for (int column : {kPathColumn, kDescriptionColumn}) {
@@ -148,8 +146,11 @@ void FrmArsivKontrol::fitWidth()
     const int needed = fg1->horizontalHeader()->length() + 2 * fg1->frameWidth() +
                        fg1->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8 +
                        2 * FrameBulgular->frameWidth() + outer.left() + outer.right();
-    if (needed > width())
+    if (needed > width()) {
         resize(std::max(width(), std::min(needed, room)), height());
+        if (isVisible())
+            keepOnScreen(this);
+    }
 }
 
 void FrmArsivKontrol::CmdKontrolEt_Click()

@@ -3,6 +3,7 @@
 #include "platform/busycursor.h"
 #include "platform/prompter.h"
 #include "platform/runprogress.h"
+#include "platform/screenfit.h"
 #include "platform/twips.h"
 
 #include <QCloseEvent>
@@ -79,7 +80,7 @@ FrmGelenTaramalar::FrmGelenTaramalar(Database &db, Prompter &prompter, const Ins
     connect(refresh, &QPushButton::clicked, this, &FrmGelenTaramalar::Yenile);
     connect(CmdArsivle, &QPushButton::clicked, this, &FrmGelenTaramalar::CmdArsivle_Click);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
-    resize(twips(12000), twips(6000));
+    resize(fittedSize(this, QSize(twips(12000), twips(6000))));
 }
 
 void FrmGelenTaramalar::Yenile()
@@ -178,6 +179,7 @@ void FrmGelenTaramalar::CmdArsivle_Click()
     // Cancel stops after the scan at hand: a store is never cut in the middle.
     RunProgress progress(this, u"PrgArsivle"_s, kTitle, int(ticked.size()));
     m_filing = true;
+    m_closeAsked = false;
 
     m_lastRun.clear();
     QStringList failures;
@@ -210,13 +212,16 @@ void FrmGelenTaramalar::CmdArsivle_Click()
         progress.settle();
         // Without the database every later scan would wait for it in turn.
         databaseDown = outcome.databaseDown();
-        if (databaseDown || progress.stopAsked()) {
+        if (databaseDown || progress.stopAsked() || m_closeAsked) {
             ++done;
             break;
         }
     }
     progress.close();
     m_filing = false;
+    // Closed meanwhile: the program is ending, and the clerk knew the filing would stop.
+    if (m_closeAsked)
+        return;
 
     const int total = int(m_scans.size());
     QString text = inboxSummaryLine(total, filed, failed, total - filed - failed);
@@ -235,8 +240,12 @@ void FrmGelenTaramalar::CmdArsivle_Click()
 
 void FrmGelenTaramalar::closeEvent(QCloseEvent *event)
 {
-    if (m_filing)
+    // A store is never cut in the middle: the filing stops after the scan at hand (the program
+    // is ending) and the window stays until then.
+    if (m_filing) {
+        m_closeAsked = true;
         event->ignore();
-    else
+    } else {
         event->accept();
+    }
 }

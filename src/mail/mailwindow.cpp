@@ -3,6 +3,7 @@
 #include "mail/mailing.h"
 #include "platform/busycursor.h"
 #include "platform/prompter.h"
+#include "platform/screenfit.h"
 #include "platform/twips.h"
 #include "platform/usersettings.h"
 #include "record/frmmenuguncelleme.h"
@@ -193,7 +194,8 @@ FrmMailGonder::FrmMailGonder(MailClient &client, const MailItem &item, Prompter 
     connect(save, &QPushButton::clicked, this, &FrmMailGonder::CmdFarkliKaydet_Click);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 
-    resize(twips(9600), twips(8400));
+    // The body gives up height where the screen has less room (1366×768 under a task bar).
+    resize(fittedSize(this, QSize(twips(9600), twips(8400))));
 }
 
 QLineEdit *FrmMailGonder::recipientField(const QString &name, const QStringList &names)
@@ -311,6 +313,7 @@ Status WindowMailClient::display(const MailItem &item)
 {
     auto *shown = new FrmMailGonder(*this, item, m_prompter, m_window);
     m_shown = shown;
+    placeOver(shown, m_window);
     shown->show();
     shown->raise();
     shown->activateWindow();

@@ -6,6 +6,7 @@
 #include "platform/busycursor.h"
 #include "platform/database.h"
 #include "platform/prompter.h"
+#include "platform/screenfit.h"
 #include "platform/shell.h"
 #include "platform/twips.h"
 #include "platform/usersettings.h"
@@ -173,6 +174,7 @@ template <typename Work> auto whileBusy(Work &&work)
     return work();
 }
 
+const QString kCaption = u"Pdf Adresi  Güncelleme Menüsü"_s;
 const QString kPlaceKey = u"FrmMenuGuncelleme/position"_s;
 const QString kFolderKey = u"FrmMenuGuncelleme/fileFolder"_s;
 const QString kPreviewKey = u"FrmMenuGuncelleme/preview"_s;
@@ -183,6 +185,13 @@ int previewWidth()
     return twips(6350);
 }
 
+// The narrowest the preview gets where the screen leaves little room beside the page: a page's
+// layout still shows, and "+" and the scroll bars bring its text into reading size.
+constexpr int kLeastPreviewTwips = 1500;
+
+// How far a page opened beside another steps down and to the right: about a title bar's height.
+constexpr int kCascadeTwips = 360;
+
 } // namespace
 
 FrmMenuGuncelleme::FrmMenuGuncelleme(const HandOff &handOff, Database &db, Prompter &prompter,
@@ -191,7 +200,7 @@ FrmMenuGuncelleme::FrmMenuGuncelleme(const HandOff &handOff, Database &db, Promp
       m_shell(shell), m_paths(paths)
 {
     setObjectName(u"FrmMenuGuncelleme"_s);
-    setWindowTitle(u"Pdf Adresi  Güncelleme Menüsü"_s);
+    setWindowTitle(kCaption);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
@@ -212,9 +221,11 @@ FrmMenuGuncelleme::FrmMenuGuncelleme(const HandOff &handOff, Database &db, Promp
     layout->addWidget(right, 1);
     layout->addWidget(m_preview, 1);
     // The design size is the least the page's texts need; it may grow, never shrink below.
+    // A screen with less room (1366×768 under a task bar) bounds it: the lists give up height.
     m_designSize = QSize(twips(12700), twips(9200));
-    setMinimumSize(m_designSize);
-    resize(m_designSize);
+    m_leastSize = fittedSize(this, m_designSize);
+    setMinimumSize(m_leastSize);
+    resize(m_leastSize);
     // Each half keeps its share of the design width: the preview beside them never squeezes
     // their texts, it takes what the page grows by.
     const QMargins margins = layout->contentsMargins();
@@ -255,12 +266,18 @@ void FrmMenuGuncelleme::showEvent(QShowEvent *event)
 
 void FrmMenuGuncelleme::restorePlace()
 {
-    const QVariant saved = userSettings()->value(kPlaceKey);
-    if (!saved.isValid())
-        return;
-    // Kept on the screen it shares most with, or on the primary one when that screen is gone,
-    // and moved in so that the whole page shows where it fits.
-    QRect place(saved.toPoint(), frameGeometry().size());
+    // Where the last page was closed; the first page of all opens over the main window.
+    const QMargins frame = frameAllowance(this);
+    QRect place(QPoint(), size().grownBy(frame));
+    if (const QVariant saved = userSettings()->value(kPlaceKey); saved.isValid()) {
+        place.moveTopLeft(saved.toPoint());
+    } else {
+        const QWidget *over = parentWidget() ? parentWidget()->window() : nullptr;
+        place.moveCenter(over && over->isVisible() ? over->frameGeometry().center()
+                                                   : availableArea(this).center());
+    }
+
+    // Kept on the screen it shares most with, or on the primary one when that screen is gone.
     const QScreen *best = nullptr;
     qint64 bestArea = 0;
     for (const QScreen *screen : QGuiApplication::screens()) {
@@ -276,9 +293,33 @@ void FrmMenuGuncelleme::restorePlace()
     if (!best)
         return;
     const QRect area = best->availableGeometry();
-    place.moveLeft(qMax(area.left(), qMin(place.left(), area.right() + 1 - place.width())));
-    place.moveTop(qMax(area.top(), qMin(place.top(), area.bottom() + 1 - place.height())));
-    move(place.topLeft());
+
+    // A page opened while others are open steps down and to the right of them, so that each
+    // one's caption shows; where the screen leaves no room for the step, the page gives up
+    // some of its size rather than cover another whole.
+    QList<QPoint> taken;
+    for (const QWidget *window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible() && qobject_cast<const FrmMenuGuncelleme *>(window))
+            taken.append(window->frameGeometry().topLeft());
+    }
+    const int step = twips(kCascadeTwips);
+    const auto isTaken = [&taken, step](const QPoint &at) {
+        return std::any_of(taken.cbegin(), taken.cend(), [&at, step](const QPoint &other) {
+            return (other - at).manhattanLength() < step;
+        });
+    };
+    place.moveTopLeft(placeInside(place, area));
+    for (int steps = 0; steps < 20 && isTaken(place.topLeft()); ++steps)
+        place.translate(step, step);
+    const int below = area.bottom() + 1 - place.top() - frame.top() - frame.bottom();
+    if (!taken.isEmpty() && below < height()) {
+        const int shorter = std::max(below, layout()->totalMinimumSize().height());
+        m_leastSize.setHeight(std::min(m_leastSize.height(), shorter));
+        setMinimumHeight(m_leastSize.height());
+        resize(width(), shorter);
+        place.setHeight(shorter + frame.top() + frame.bottom());
+    }
+    move(placeInside(place, area));
 }
 
 void FrmMenuGuncelleme::keepPlace()
@@ -523,6 +564,11 @@ DeclarationSummary FrmMenuGuncelleme::summary() const
     return summary;
 }
 
+QString FrmMenuGuncelleme::unsavedChoice() const
+{
+    return txtDokumanYer->toPlainText().trimmed();
+}
+
 QString FrmMenuGuncelleme::fieldLabel(int index) const
 {
     const QLabel *label = lblFieldLabel.value(index);
@@ -564,6 +610,8 @@ void FrmMenuGuncelleme::sayfa_doldur()
     m_dosyaNoTam = DosyaNo_bicimle(value(u"DOSYAYIL"_s), value(u"DOSYANO"_s));
     setFieldText(TxtDosyaNo, m_dosyaNoTam.left(4));
     setFieldText(TxtDosyaNo2, m_dosyaNoTam.mid(5));
+    // Several pages may be open: each says whose it is, in the task bar too.
+    setWindowTitle(kCaption + u" - "_s + m_dosyaNoTam.trimmed());
 
     for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
         setFieldText(it.value(), value(it.key()));
@@ -942,18 +990,16 @@ void FrmMenuGuncelleme::showPreview(bool shown)
     if (m_preview->isHidden() != shown)
         return;
     const int spacing = std::max(layout()->spacing(), 0);
-    const int least = m_preview->minimumWidth() + spacing;
     // A maximized page keeps its size; the columns make room.
     const bool sized = !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
     int width = this->width();
     if (shown) {
-        int added = previewWidth() + spacing;
-        // No wider than the screen leaves room for, where it can be helped.
-        if (const QScreen *screen = this->screen(); screen && isVisible())
-            added = std::clamp(screen->availableGeometry().width() - frameGeometry().width(), least,
-                               added);
+        // The preview takes what the screen leaves beside the page, up to its own width: it
+        // gives way rather than push the page past the screen's edge.
+        const int free = roomOnScreen(this).width() - width - spacing;
+        m_preview->setMinimumWidth(std::clamp(free, twips(kLeastPreviewTwips), twips(4000)));
         m_widthWithoutPreview = width;
-        width += added;
+        width += std::clamp(free, m_preview->minimumWidth(), previewWidth()) + spacing;
     } else if (width == m_widthWithPreview) {
         // Not resized meanwhile: back to the width it had.
         width = m_widthWithoutPreview;
@@ -961,30 +1007,17 @@ void FrmMenuGuncelleme::showPreview(bool shown)
         width -= (isVisible() ? m_preview->width() : previewWidth()) + spacing;
     }
     // The least size first: it would widen the page on its own.
-    setMinimumSize(shown ? m_designSize + QSize(least, 0) : m_designSize);
+    setMinimumSize(shown ? m_leastSize + QSize(m_preview->minimumWidth() + spacing, 0)
+                         : m_leastSize);
     m_preview->setVisible(shown);
     if (sized) {
         resize(std::max(width, minimumWidth()), height());
-        keepOnScreen();
+        if (isVisible())
+            keepOnScreen(this);
     }
     m_widthWithPreview = shown ? this->width() : -1;
     userSettings()->setValue(kPreviewKey, shown);
     previewFile(m_previewPath);
-}
-
-void FrmMenuGuncelleme::keepOnScreen()
-{
-    const QScreen *screen = this->screen();
-    if (!screen || !isVisible())
-        return;
-    const QRect area = screen->availableGeometry();
-    QRect frame = frameGeometry();
-    if (frame.right() > area.right())
-        frame.moveRight(area.right());
-    if (frame.left() < area.left())
-        frame.moveLeft(area.left());
-    if (frame.topLeft() != frameGeometry().topLeft())
-        move(frame.topLeft());
 }
 
 void FrmMenuGuncelleme::followPage()

@@ -73,6 +73,9 @@ public:
     DeclarationSummary summary() const;
     // While held, the page does not close: work that waits for an answer runs on it.
     void holdOpen(bool held) { m_heldOpen = held; }
+    bool isHeldOpen() const { return m_heldOpen; }
+    // The file chosen to be stored and not stored yet; "" when none is.
+    QString unsavedChoice() const;
 
 signals:
     void closed();
@@ -104,8 +107,6 @@ private:
     void openDocument(const QString &path);
     // The preview beside the page, shown or put away with "Önizleme".
     void showPreview(bool shown);
-    // Moved back onto its screen where it grew past the edge.
-    void keepOnScreen();
     // Previews the stored PDF selected in the list, else the chosen file, else nothing.
     void followPage();
     void previewFile(const QString &path);
@@ -152,6 +153,7 @@ private:
     bool m_heldOpen = false;
 
     QSize m_designSize;
+    QSize m_leastSize; // the design size, bounded by the room on the screen
     PdfPreview *m_preview = nullptr;
     QPushButton *m_previewButton = nullptr;
     int m_widthWithoutPreview = 0; // the page's width before the preview was shown

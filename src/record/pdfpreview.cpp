@@ -97,6 +97,10 @@ PdfPreview::PdfPreview(QWidget *parent) : QWidget(parent)
     // Pages one under another, each drawn when it comes into sight.
     m_view->setPageMode(QPdfView::PageMode::MultiPage);
     m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    // Pages fitted to the width grow taller as the view widens. Shown only when needed, the
+    // vertical scroll bar would, at some heights, be needed once it is gone and not once it is
+    // there: the view would show and hide it for ever, the program stuck relaying out.
+    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_note = new QLabel(this);
     m_note->setObjectName(u"previewNote"_s);
     m_note->setAlignment(Qt::AlignCenter);

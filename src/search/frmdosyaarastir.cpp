@@ -12,6 +12,7 @@
 #include "platform/prompter.h"
 #include "platform/resultsetmodel.h"
 #include "platform/runprogress.h"
+#include "platform/screenfit.h"
 #include "platform/twips.h"
 
 #include <QButtonGroup>
@@ -125,8 +126,12 @@ void FrmDosyaArastir::fixSize()
     const int panel = FrmPdfCikart->isVisibleTo(this)
                           ? FrmPdfCikart->sizeHint().height() + m_layout->spacing()
                           : 0;
-    setFixedSize(std::max({twips(12000), needed, FrmPdfCikart->minimumSizeHint().width()}),
-                 twips(7500) + panel);
+    // On a screen with less room (1366×768 under a task bar) the grid gives up the height.
+    setFixedSize(fittedSize(
+        this, QSize(std::max({twips(12000), needed, FrmPdfCikart->minimumSizeHint().width()}),
+                    twips(7500) + panel)));
+    if (isVisible())
+        keepOnScreen(this);
 }
 
 void FrmDosyaArastir::Form_Load()
@@ -223,6 +228,7 @@ void FrmDosyaArastir::Toplu_Pdf_Cikart()
     // Cancel stops after the declaration at hand.
     RunProgress progress(this, u"PrgPdfCikart"_s, kExportTitle, total);
     m_exporting = true;
+    m_closeAsked = false;
 
     int exported = 0;
     bool stopped = false;
@@ -243,21 +249,26 @@ void FrmDosyaArastir::Toplu_Pdf_Cikart()
             ++exported;
 
         progress.settle();
-        if (progress.stopAsked() && row + 1 < total) {
+        if ((progress.stopAsked() || m_closeAsked) && row + 1 < total) {
             stopped = true;
             break;
         }
     }
     progress.close();
     m_exporting = false;
+    // Closed meanwhile: the program is ending, and the clerk knew the run would stop.
+    if (m_closeAsked)
+        return;
     m_prompter.message(completionMessage(exported, total, stopped), u"Mail Atma"_s,
                        Icon::Information, Button::Ok, Button::Ok);
 }
 
 void FrmDosyaArastir::closeEvent(QCloseEvent *event)
 {
-    // The run holds this window's grid and folder until its last declaration.
+    // The run holds this window's grid and folder until the declaration at hand is done; it
+    // stops there (the program is ending).
     if (m_exporting) {
+        m_closeAsked = true;
         event->ignore();
         return;
     }

@@ -42,6 +42,10 @@ public:
     // opened. The window closes only then: otherwise the clerk keeps the result.
     void setRecordOpener(std::function<bool()> opener) { m_openRecord = std::move(opener); }
 
+    // Whether the export runs; closing the window meanwhile stops it after the declaration at
+    // hand.
+    bool isExporting() const { return m_exporting; }
+
 protected:
     void CmdTamam_Click() override;
     void closeEvent(QCloseEvent *event) override;
@@ -68,4 +72,5 @@ private:
     QPushButton *CmdVazgecPdfCikart = nullptr;
     std::function<bool()> m_openRecord;
     bool m_exporting = false;
+    bool m_closeAsked = false; // during the export
 };

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -354,6 +355,62 @@ private slots:
         QVERIFY(app.window->close());
         QTRY_VERIFY(!page);
         QVERIFY(!app.window->isVisible());
+    }
+
+    // Ending the program while a page holds a chosen scan not yet stored asks first, by the
+    // window's close button and by "Çıkış" alike; "Hayır" keeps everything as it was.
+    void endingWithAChosenScanAsksFirst_data()
+    {
+        QTest::addColumn<bool>("byExit");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("close button, Hayır") << false << false;
+        QTest::newRow("close button, Evet") << false << true;
+        QTest::newRow("Çıkış, Hayır") << true << false;
+        QTest::newRow("Çıkış, Evet") << true << true;
+    }
+    void endingWithAChosenScanAsksFirst()
+    {
+        QFETCH(bool, byExit);
+        QFETCH(bool, yes);
+        Started app;
+        QVERIFY(app.window->Form_Load());
+        app.window->show();
+        app.window->fg1_DblClick(0);
+        QPointer<FrmMenuGuncelleme> page = app.window->recordPage();
+        const QString scan = app.install.root() + u"/tarama.pdf"_s;
+        QVERIFY(writeSamplePdf(scan, {u"GÜMRÜK BEYANNAMESİ"_s}));
+        app.prompter.chooseNext(scan);
+        page->CmdDosyaSec_Click();
+        QSignalSpy exit(app.window.get(), &FrmAnamenu::exitRequested);
+
+        app.prompter.answerNext(yes ? Button::Yes : Button::No);
+        const bool closed = byExit ? (app.window->Cikis(), true) : app.window->close();
+        QCOMPARE(app.prompter.shown().size(), 2);
+        const auto box = app.prompter.shown().last();
+        QCOMPARE(box.text, u"2025/000001 Dosya numaralı kayıt için seçilen "_s +
+                               QDir::toNativeSeparators(scan) +
+                               u" dosyası henüz kaydedilmedi.\r\n\r\nYine de programdan çıkmak "
+                               u"istiyor musunuz ?"_s);
+        QCOMPARE(box.title, u"Çıkış"_s);
+        QCOMPARE(box.icon, Icon::Question);
+        QCOMPARE(box.buttons, Buttons(Button::Yes | Button::No));
+        QCOMPARE(box.defaultButton, Button::No);
+        if (!yes) {
+            QVERIFY(byExit || !closed);
+            QVERIFY(app.window->isVisible() && page && page->isVisible());
+            QCOMPARE(page->unsavedChoice(), QDir::toNativeSeparators(scan));
+            QCOMPARE(exit.count(), 0);
+            QVERIFY(app.db.isOpen());
+            QCOMPARE(app.visiblePanel(), u"FrameIslemler"_s);
+            QCOMPARE(app.child<QTabBar>(u"TabAna"_s)->currentIndex(), 0);
+        } else if (byExit) {
+            QCOMPARE(exit.count(), 1);
+            QVERIFY(!app.db.isOpen());
+        } else {
+            QVERIFY(closed);
+            QTRY_VERIFY(!page);
+        }
+        QVERIFY(QFile::exists(scan));
     }
 
     // After a page that stored a PDF closes, the list refills once and keeps the selected row;

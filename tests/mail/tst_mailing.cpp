@@ -6,7 +6,10 @@
 #include "mail/pagemail.h"
 #include "mailparse.h"
 #include "platform/clock.h"
+#include "platform/datagrid.h"
+#include "platform/resultsetmodel.h"
 #include "recordfixture.h"
+#include "search/frmdosyaarastir.h"
 #include "smtpstandin.h"
 #include "watchdog.h"
 
@@ -22,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QStringEncoder>
 #include <QTest>
@@ -673,6 +677,69 @@ private slots:
         if (fromTheWindow)
             QVERIFY(desk.window() && desk.window()->isVisible()); // to send again
         QVERIFY(desk.f.page().close());
+    }
+
+    // Ending the program while a mail goes out asks first: "Hayır" lets it go on, "Evet" ends
+    // the program, and the exchange with it.
+    void endingWhileAMailGoesOutAsksFirst()
+    {
+        SmtpStandIn::Options options = MailDesk::secured();
+        options.holdAt = u"RCPT"_s;
+        options.holdSeconds = 20;
+        MailDesk desk(options);
+        QVERIFY(desk.f.ok());
+        QVERIFY2(desk.server.start(), qPrintable(desk.server.error()));
+        MailSettings settings = desk.settings();
+        settings.server.timeoutSeconds = 60;
+        QVERIFY(writeMailSettings(desk.f.install.paths(), settings));
+        // The page opened from a search, as the main window opens it.
+        FrmAnamenu &main = desk.f.main();
+        main.show();
+        main.DosyaArastir();
+        main.findChild<QCheckBox *>(u"ChkAraArsiv"_s)->setChecked(true);
+        main.findChild<QCheckBox *>(u"ChkAraArsivOlmayan"_s)->setChecked(true);
+        main.findChild<QLineEdit *>(u"txtGTIP"_s)->setText(u"8471300000"_s);
+        QTest::mouseClick(main.findChild<QAbstractButton *>(u"CmdGTIP"_s), Qt::LeftButton);
+        auto *results = main.findChild<FrmDosyaArastir *>();
+        QVERIFY(results);
+        results->grid()->setCurrentIndex(results->grid()->resultModel()->index(0, 0));
+        QTest::keyClick(results->grid(), Qt::Key_Return);
+        FrmMenuGuncelleme *page = main.recordPage();
+        QVERIFY(page);
+        const FrmMenuGuncelleme::MailArea &area = page->mailArea();
+        area.show->setChecked(false);
+        area.send->setChecked(true);
+        area.to->setEditText(u"Ayşe Yılmaz"_s);
+
+        QSignalSpy exit(&main, &FrmAnamenu::exitRequested);
+        bool keptOpen = false;
+        bool ended = false;
+        QTimer clerk;
+        connect(&clerk, &QTimer::timeout, &clerk, [&] {
+            auto *note = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+            if (!note || !desk.server.reachedHold())
+                return;
+            clerk.stop();
+            desk.f.prompter.answerNext(Button::No);
+            keptOpen = !main.close() && main.isVisible() && page->isVisible();
+            desk.f.prompter.answerNext(Button::Yes);
+            ended = main.close();
+            // Here the program's end stops the exchange, as "İptal" does.
+            note->findChild<QPushButton *>()->click();
+        });
+        clerk.start(50);
+        area.mail->click();
+
+        QVERIFY(keptOpen);
+        QVERIFY(ended);
+        QCOMPARE(exit.count(), 1);
+        const QString question = u"2010/000045 Dosya numaralı kaydın maili gönderiliyor.\r\n\r\n"
+                                 u"Yine de programdan çıkmak istiyor musunuz ?"_s;
+        QCOMPARE(desk.f.prompter.texts(),
+                 (QStringList{question, question, u"Mail gönderilmedi: gönderim iptal edildi."_s}));
+        QCOMPARE(desk.f.prompter.messages().first().title, u"Çıkış"_s);
+        QCOMPARE(desk.f.prompter.messages().first().defaultButton, Button::No);
+        QVERIFY(desk.server.received().isEmpty());
     }
 
     void settingsFileIsPrivateAndReadBack()

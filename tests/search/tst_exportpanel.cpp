@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -355,6 +356,55 @@ private slots:
         QCOMPARE(filesIn(office.folder),
                  (QStringList{u"2024_000007 ( 2024-03-05 ).htm"_s, u"2024_000007.pdf"_s}));
         QCOMPARE(office.results->grid()->currentRow(), 0);
+    }
+
+    // Ending the program while a run exports asks first. "Hayır" lets the run go on to its end;
+    // "Evet" ends the program, the run stopping after the declaration at hand.
+    void endingTheProgramDuringARunAsksFirst_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Hayır") << false;
+        QTest::newRow("Evet") << true;
+    }
+    void endingTheProgramDuringARunAsksFirst()
+    {
+        QFETCH(bool, yes);
+        ExportOffice office;
+        QSignalSpy exit(office.window.get(), &FrmAnamenu::exitRequested);
+        bool closed = false;
+        QTimer clerk;
+        connect(&clerk, &QTimer::timeout, &clerk, [&] {
+            auto *progress = office.results->findChild<QProgressDialog *>(u"PrgPdfCikart"_s);
+            if (!progress || !progress->isVisible())
+                return;
+            clerk.stop();
+            office.prompter.answerNext(yes ? Button::Yes : Button::No);
+            closed = office.window->close();
+        });
+        clerk.start(0);
+
+        office.prompter.answerNext(Button::Yes);
+        office.exportInto(office.folder);
+        settle();
+
+        // Ended, the program tells nothing more.
+        QCOMPARE(office.prompter.shown().size(), yes ? 2 : 3);
+        const auto asked = office.prompter.shown().at(1);
+        QCOMPARE(asked.text, u"Toplu Pdf çıkartma işlemi sürüyor.\r\n\r\nYine de programdan "
+                             u"çıkmak istiyor musunuz ?"_s);
+        QCOMPARE(asked.title, u"Çıkış"_s);
+        QCOMPARE(asked.buttons, Buttons(Button::Yes | Button::No));
+        QCOMPARE(asked.defaultButton, Button::No);
+        QCOMPARE(closed, yes);
+        QCOMPARE(exit.count(), yes ? 1 : 0);
+        QCOMPARE(office.window->isVisible(), !yes);
+        if (yes) {
+            QCOMPARE(filesIn(office.folder),
+                     (QStringList{u"2024_000007 ( 2024-03-05 ).htm"_s, u"2024_000007.pdf"_s}));
+        } else {
+            QCOMPARE(office.prompter.texts().last(), kDone);
+            QCOMPARE(filesIn(office.folder).size(), 4);
+        }
     }
 
     void aDeclarationsBoxesComeBetweenTheRows()
