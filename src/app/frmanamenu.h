@@ -79,8 +79,12 @@ private:
     // usable, so that further pages can open beside it.
     // Returns false, having told the clerk, when the archive location is unusable.
     bool openRecordPage(bool holdsThisWindow);
-    // Shows a search or the picker with this window disabled until it closes.
-    void holdWhileOpen(QWidget *window);
+    // Disables this window while `window` is open, leaving that window and the record pages
+    // usable. Returns the control that had the keyboard here.
+    QPointer<QWidget> holdWhileOpen(QWidget *window);
+    // Once a window that held this one has gone: this window is active again, with the
+    // keyboard on `control`.
+    void takeKeyboardBack(QWidget *control);
     void openSearchResults();
     void openPicker();
     void openInbox();

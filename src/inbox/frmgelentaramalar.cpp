@@ -1,6 +1,7 @@
 #include "frmgelentaramalar.h"
 
 #include "platform/busycursor.h"
+#include "platform/ownedwindow.h"
 #include "platform/prompter.h"
 #include "platform/runprogress.h"
 #include "platform/twips.h"
@@ -32,7 +33,7 @@ enum Column
 
 FrmGelenTaramalar::FrmGelenTaramalar(Database &db, Prompter &prompter, const InstallPaths &paths,
                                      QWidget *parent)
-    : QWidget(parent, Qt::Window), m_db(db), m_prompter(prompter), m_paths(paths)
+    : QWidget(parent, kOwnedWindowFlags), m_db(db), m_prompter(prompter), m_paths(paths)
 {
     setObjectName(u"FrmGelenTaramalar"_s);
     setWindowTitle(kTitle);

@@ -5,6 +5,7 @@
 #include "db/statements.h"
 #include "platform/busycursor.h"
 #include "platform/database.h"
+#include "platform/ownedwindow.h"
 #include "platform/prompter.h"
 #include "platform/shell.h"
 #include "platform/twips.h"
@@ -187,14 +188,11 @@ int previewWidth()
 
 FrmMenuGuncelleme::FrmMenuGuncelleme(const HandOff &handOff, Database &db, Prompter &prompter,
                                      Shell &shell, const InstallPaths &paths, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_dosyaId(handOff.value()), m_db(db), m_prompter(prompter),
-      m_shell(shell), m_paths(paths)
+    : QWidget(parent, kOwnedWindowFlags), m_dosyaId(handOff.value()), m_db(db),
+      m_prompter(prompter), m_shell(shell), m_paths(paths)
 {
     setObjectName(u"FrmMenuGuncelleme"_s);
     setWindowTitle(u"Pdf Adresi  Güncelleme Menüsü"_s);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
 
     auto *left = new QWidget(this);
     auto *right = new QWidget(this);
