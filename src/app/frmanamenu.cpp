@@ -59,14 +59,15 @@ struct Command
     const char16_t *button;
     const char16_t *menu;
     const char16_t *caption;
-    const char16_t *menuCaption; // with its Alt access letter
+    const char16_t *menuCaption; // with its Alt access letter, one that US and Turkish keys share
     QStyle::StandardPixmap picture;
     int top;
     void (FrmAnamenu::*routine)();
 };
 
 const Command kCommands[] = {
-    {u"CmdIslemler", u"MnuIslemler", u"İşlemler", u"&İşlemler", QStyle::SP_FileDialogDetailedView,
+    // L, not İ: a US keyboard has no İ, and Turkish Windows reports that key as I.
+    {u"CmdIslemler", u"MnuIslemler", u"İşlemler", u"İş&lemler", QStyle::SP_FileDialogDetailedView,
      240, &FrmAnamenu::Islemler},
     {u"CmdDosyaArastır", u"MnuDosyaArastir", u"Dosya Araştır", u"&Dosya Araştır",
      QStyle::SP_FileDialogContentsView, 1320, &FrmAnamenu::DosyaArastir},
@@ -282,6 +283,8 @@ void FrmAnamenu::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    if (unfinished)
+        stopRunningWork();
     // Open pages are asked to close first, then a search or a pick still open: they go with the
     // window they belong to.
     QList<QWidget *> windows;
@@ -348,12 +351,10 @@ bool FrmAnamenu::endAnyway()
 void FrmAnamenu::stopRunningWork()
 {
     // A run asked to close stops after the item at hand, as its "İptal" does.
-    for (FrmDosyaArastir *results : findChildren<FrmDosyaArastir *>(Qt::FindDirectChildrenOnly)) {
-        if (results->isExporting())
-            results->close();
-    }
-    if (auto *inbox = qobject_cast<FrmGelenTaramalar *>(m_inbox.data()); inbox && inbox->isFiling())
-        inbox->close();
+    for (FrmDosyaArastir *results : findChildren<FrmDosyaArastir *>(Qt::FindDirectChildrenOnly))
+        results->endRun();
+    if (auto *inbox = qobject_cast<FrmGelenTaramalar *>(m_inbox.data()))
+        inbox->endRun();
 }
 
 void FrmAnamenu::buildStatusBar()
@@ -504,7 +505,20 @@ void FrmAnamenu::fg1_DblClick(int row)
     setHandOff(u"ID"_s, id);
     if (id.isEmpty())
         return;
-    openRecordPage(true);
+    if (!openRecordPage(true))
+        return;
+    // Back on the list, the keyboard is where the clerk left it: ↓ and Enter open the next row.
+    connect(recordPage(), &FrmMenuGuncelleme::closed, this, [this, id, row] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, id, row] {
+                if (!isVisible() || !isEnabled())
+                    return;
+                activateWindow();
+                m_listPanel->returnToRow(id, row);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 bool FrmAnamenu::openRecordPage(bool holdsThisWindow)
@@ -547,8 +561,10 @@ bool FrmAnamenu::openRecordPage(bool holdsThisWindow)
     return true;
 }
 
-void FrmAnamenu::holdWhileOpen(QWidget *window)
+QPointer<QWidget> FrmAnamenu::holdWhileOpen(QWidget *window)
 {
+    // Disabling takes the keyboard off the control that had it; it is noted first.
+    const QPointer<QWidget> control = focusWidget();
     // Disabling this window disables its children too; the window that holds it, and the record
     // pages that were opened beside it, are enabled again.
     setEnabled(false);
@@ -557,6 +573,23 @@ void FrmAnamenu::holdWhileOpen(QWidget *window)
             page->setEnabled(true);
     }
     window->setEnabled(true);
+    return control;
+}
+
+void FrmAnamenu::takeKeyboardBack(QWidget *control)
+{
+    // After the held window has gone from the screen, or the window system would hand the
+    // keyboard on again.
+    QMetaObject::invokeMethod(
+        this,
+        [this, control = QPointer<QWidget>(control)] {
+            if (!isVisible() || !isEnabled())
+                return;
+            activateWindow();
+            if (control && control->isVisible() && control->isEnabled())
+                control->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
 }
 
 void FrmAnamenu::openSearchResults()
@@ -564,12 +597,24 @@ void FrmAnamenu::openSearchResults()
     auto *results =
         new FrmDosyaArastir(m_handOff, m_db, m_prompter, m_paths, m_searchPanel->scope(), this);
     results->setAttribute(Qt::WA_DeleteOnClose);
-    connect(results, &GridWindow::closed, this, [this] { setEnabled(true); });
-    results->setRecordOpener([this] { return openRecordPage(false); });
+    auto pageOpened = std::make_shared<bool>(false);
+    results->setRecordOpener([this, pageOpened] { return *pageOpened = openRecordPage(false); });
+    // Held before the results take the keyboard: disabling this window would take it off again.
+    const QPointer<QWidget> control = holdWhileOpen(results);
+    connect(results, &GridWindow::closed, this, [this, control, pageOpened] {
+        setEnabled(true);
+        // A page opened from a row has the keyboard; otherwise the criterion has it again, and
+        // Enter searches anew.
+        if (*pageOpened) {
+            if (control)
+                control->setFocus(Qt::OtherFocusReason);
+        } else {
+            takeKeyboardBack(control);
+        }
+    });
     results->Form_Load();
     placeOver(results, this);
     results->show();
-    holdWhileOpen(results);
 }
 
 void FrmAnamenu::openInbox()
@@ -610,11 +655,22 @@ void FrmAnamenu::openPicker()
 {
     auto *picker = new FrmKodTablosu(m_handOff, m_db, m_prompter, this);
     picker->setAttribute(Qt::WA_DeleteOnClose);
-    connect(picker, &GridWindow::closed, this, [this] { setEnabled(true); });
-    connect(picker, &FrmKodTablosu::chosen, m_searchPanel, &SearchPanel::setPicked);
+    auto pickedKind = std::make_shared<QString>();
+    connect(picker, &FrmKodTablosu::chosen, this,
+            [this, pickedKind](const QString &kind, const QString &code, const QString &name) {
+                m_searchPanel->setPicked(kind, code, name);
+                *pickedKind = kind;
+            });
+    // Held before the picker takes the keyboard: disabling this window would take it off again.
+    const QPointer<QWidget> control = holdWhileOpen(picker);
     picker->show();
     picker->Form_Load();
-    holdWhileOpen(picker);
+    connect(picker, &GridWindow::closed, this, [this, control, pickedKind] {
+        setEnabled(true);
+        // After a choice, its code box has the keyboard, so that Enter runs that row's search.
+        takeKeyboardBack(pickedKind->isEmpty() ? control.data()
+                                               : m_searchPanel->codeBox(*pickedKind));
+    });
 }
 
 FrmMenuGuncelleme *FrmAnamenu::recordPage() const

@@ -89,8 +89,12 @@ private:
     bool endAnyway();
     // Asks an export or a filing under way to stop after the item at hand.
     void stopRunningWork();
-    // Shows a search or the picker with this window disabled until it closes.
-    void holdWhileOpen(QWidget *window);
+    // Disables this window while `window` is open, leaving that window and the record pages
+    // usable. Returns the control that had the keyboard here.
+    QPointer<QWidget> holdWhileOpen(QWidget *window);
+    // Once a window that held this one has gone: this window is active again, with the
+    // keyboard on `control`.
+    void takeKeyboardBack(QWidget *control);
     void openSearchResults();
     void openPicker();
     void openInbox();

@@ -4,6 +4,7 @@
 #include "common/handoff.h"
 #include "platform/busycursor.h"
 #include "platform/datagrid.h"
+#include "platform/ownedwindow.h"
 #include "platform/pictures.h"
 #include "platform/prompter.h"
 #include "platform/resultsetmodel.h"
@@ -71,7 +72,7 @@ ResultSet findingRows(const ArchiveCheck &check)
 
 FrmArsivKontrol::FrmArsivKontrol(Database &db, Prompter &prompter, const InstallPaths &paths,
                                  HandOff &handOff, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_db(db), m_prompter(prompter), m_paths(paths),
+    : QWidget(parent, kOwnedWindowFlags), m_db(db), m_prompter(prompter), m_paths(paths),
       m_handOff(handOff)
 {
     setObjectName(u"FrmArsivKontrol"_s);

@@ -1,6 +1,7 @@
 #include "frmgelentaramalar.h"
 
 #include "platform/busycursor.h"
+#include "platform/ownedwindow.h"
 #include "platform/prompter.h"
 #include "platform/runprogress.h"
 #include "platform/screenfit.h"
@@ -33,7 +34,7 @@ enum Column
 
 FrmGelenTaramalar::FrmGelenTaramalar(Database &db, Prompter &prompter, const InstallPaths &paths,
                                      QWidget *parent)
-    : QWidget(parent, Qt::Window), m_db(db), m_prompter(prompter), m_paths(paths)
+    : QWidget(parent, kOwnedWindowFlags), m_db(db), m_prompter(prompter), m_paths(paths)
 {
     setObjectName(u"FrmGelenTaramalar"_s);
     setWindowTitle(kTitle);
@@ -219,7 +220,7 @@ void FrmGelenTaramalar::CmdArsivle_Click()
     }
     progress.close();
     m_filing = false;
-    // Closed meanwhile: the program is ending, and the clerk knew the filing would stop.
+    // Ended with the program: the clerk knew the filing would stop.
     if (m_closeAsked)
         return;
 
@@ -240,10 +241,8 @@ void FrmGelenTaramalar::CmdArsivle_Click()
 
 void FrmGelenTaramalar::closeEvent(QCloseEvent *event)
 {
-    // A store is never cut in the middle: the filing stops after the scan at hand (the program
-    // is ending) and the window stays until then.
+    // A store is never cut in the middle: the window stays while the filing runs.
     if (m_filing) {
-        m_closeAsked = true;
         event->ignore();
     } else {
         event->accept();

@@ -33,8 +33,10 @@ public:
     // Whether the row of the scan is ticked.
     bool isTicked(int row) const;
     void setTicked(int row, bool ticked);
-    // Whether "Arşivle" is at work; closing the window meanwhile stops it after the scan at hand.
+    // Whether "Arşivle" is at work.
     bool isFiling() const { return m_filing; }
+    // The program is ending: the filing stops after the scan at hand, telling nothing.
+    void endRun() { m_closeAsked = m_filing; }
 
 signals:
     // Scans were filed: the declarations' rows changed.
@@ -51,7 +53,7 @@ private:
     QSet<QString> m_unticked;          // paths of ready scans the clerk left out
     QHash<QString, QString> m_lastRun; // what the last run did, by path
     bool m_filing = false;
-    bool m_closeAsked = false; // during the filing
+    bool m_closeAsked = false; // the program ends during the filing
     QTimer *m_stillWriting = nullptr; // looks again once scans being written may have settled
 
     QLabel *LblKlasor = nullptr;

@@ -20,6 +20,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -186,6 +188,29 @@ void ListPanel::refresh()
             return;
         }
     }
+}
+
+void ListPanel::returnToRow(const QString &id, int row)
+{
+    int current = -1;
+    for (int listed = 0; listed < m_model->rowCount(); ++listed) {
+        if (m_model->text(listed, 0).trimmed() == id) {
+            current = listed;
+            break;
+        }
+    }
+    // A declaration the refill no longer lists (archived, while archived ones are hidden) leaves
+    // the cursor on the row above its place, ↓ then reaching the one that followed it.
+    if (current < 0)
+        current = std::min(row, m_model->rowCount()) - 1;
+    fg1->setFocus(Qt::OtherFocusReason);
+    if (current < 0) {
+        fg1->clearSelection();
+        fg1->setCurrentIndex({});
+        return;
+    }
+    fg1->selectRow(current);
+    fg1->scrollTo(m_model->index(current, 0));
 }
 
 void ListPanel::rememberFilters() const

@@ -35,6 +35,9 @@ public:
     // Refills the list as the filters stand, keeping the selected declaration selected where it
     // is still listed; a failure is shown. Does nothing while the busy marker is set.
     void refresh();
+    // Gives the grid the keyboard on the row of the declaration `id`, opened from `row`, so that
+    // ↓ and Enter open the one after it.
+    void returnToRow(const QString &id, int row);
 
     ListFilter filter() const;
     ResultSetModel *model() const { return m_model; }

@@ -2,6 +2,7 @@
 
 #include "mail/mailing.h"
 #include "platform/busycursor.h"
+#include "platform/ownedwindow.h"
 #include "platform/prompter.h"
 #include "platform/screenfit.h"
 #include "platform/twips.h"
@@ -132,7 +133,7 @@ void showMailFailure(Prompter &prompter, const Failure &failure)
 
 FrmMailGonder::FrmMailGonder(MailClient &client, const MailItem &item, Prompter &prompter,
                              QWidget *parent)
-    : QWidget(parent, Qt::Window), m_client(client), m_prompter(prompter), m_item(item)
+    : QWidget(parent, kOwnedWindowFlags), m_client(client), m_prompter(prompter), m_item(item)
 {
     setObjectName(u"FrmMailGonder"_s);
     setAttribute(Qt::WA_DeleteOnClose);

@@ -84,7 +84,7 @@ DataGrid::DataGrid(const QString &objectName, const QList<int> &designWidths,
         applyColumnWidths();
     });
     connect(this, &QTableView::doubleClicked, this,
-            [this](const QModelIndex &index) { emit rowActivated(index.row()); });
+            [this](const QModelIndex &index) { emit rowActivated(modelRow(index.row())); });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int newWidth) { columnResized(column, newWidth); });
 }
@@ -92,7 +92,46 @@ DataGrid::DataGrid(const QString &objectName, const QList<int> &designWidths,
 int DataGrid::currentRow() const
 {
     const QModelIndex current = currentIndex();
-    return current.isValid() ? current.row() : -1;
+    return current.isValid() ? modelRow(current.row()) : -1;
+}
+
+int DataGrid::modelRow(int shownRow) const
+{
+    if (!m_sorted)
+        return shownRow;
+    return m_sorted->mapToSource(m_sorted->index(shownRow, 0)).row();
+}
+
+void DataGrid::sortByTitles()
+{
+    if (m_sorted)
+        return;
+    m_sorted = new SortedResultModel(m_model, this);
+    setModel(m_sorted);
+    // The header now follows the sorted rows, which are reset after the model: the widths are
+    // set again after them.
+    connect(m_sorted, &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { m_settingWidths = true; });
+    connect(m_sorted, &QAbstractItemModel::modelReset, this, [this] {
+        m_settingWidths = false;
+        applyColumnWidths();
+    });
+    QHeaderView *titles = horizontalHeader();
+    titles->setSectionsClickable(true);
+    titles->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(titles, &QHeaderView::sectionClicked, this, [this, titles](int column) {
+        m_sortOrder = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder
+                          ? Qt::DescendingOrder
+                          : Qt::AscendingOrder;
+        m_sortColumn = column;
+        // The header turned its own arrow on the click; it shows this order.
+        titles->setSortIndicatorShown(true);
+        titles->setSortIndicator(column, m_sortOrder);
+        m_sorted->sort(column, m_sortOrder);
+        if (currentIndex().isValid())
+            scrollTo(currentIndex());
+    });
+    applyColumnWidths();
 }
 
 int DataGrid::columnWidthFor(int designTwips) const
@@ -106,8 +145,12 @@ int DataGrid::columnWidthFor(int designTwips) const
 int DataGrid::titleWidth(int column) const
 {
     const QString title = m_model->headerData(column, Qt::Horizontal).toString();
-    return horizontalHeader()->fontMetrics().horizontalAdvance(title) +
-           2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader()) + 2;
+    const QHeaderView *titles = horizontalHeader();
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, titles);
+    // A sorting grid's title shares its room with the sort arrow.
+    const int arrow =
+        m_sorted ? style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, titles) + margin : 0;
+    return titles->fontMetrics().horizontalAdvance(title) + 2 * margin + 2 + arrow;
 }
 
 void DataGrid::applyColumnWidths()
@@ -140,7 +183,7 @@ void DataGrid::keyPressEvent(QKeyEvent *event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         currentIndex().isValid()) {
-        emit rowActivated(currentIndex().row());
+        emit rowActivated(currentRow());
         return;
     }
     QTableView::keyPressEvent(event);

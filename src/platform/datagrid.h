@@ -5,11 +5,13 @@
 
 class QLabel;
 class ResultSetModel;
+class SortedResultModel;
 
 // The grid of every list of declarations or codes: one result, its titles as the header, whole
 // rows selected, cells not editable. Tab leaves the grid instead of walking its cells; Enter on a
 // row acts as a double click. Columns take their design widths in twips; a width the clerk drags
-// is kept, under the grid's settings key, through refills and restarts.
+// is kept, under the grid's settings key, through refills and restarts. Rows are numbered as the
+// model holds them; a grid sorted by its titles shows them in another order.
 class DataGrid : public QTableView
 {
     Q_OBJECT
@@ -22,6 +24,11 @@ public:
     ResultSetModel *resultModel() const { return m_model; }
     // The current row of the model, or -1 when no row is current.
     int currentRow() const;
+    // A click on a column title sorts the rows shown by that column, a second click turns the
+    // order. The model keeps the rows as the statement returned them.
+    void sortByTitles();
+    // The model row shown at `shownRow` (counted from the top of the grid).
+    int modelRow(int shownRow) const;
     // Sets the widths again after the model's columns changed.
     void applyColumnWidths();
     // The width a design width in twips gets, cell padding included.
@@ -40,6 +47,9 @@ private:
     void columnResized(int column, int newWidth);
 
     ResultSetModel *m_model = nullptr;
+    SortedResultModel *m_sorted = nullptr; // while the grid sorts by its titles
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     QList<int> m_designWidths;
     QString m_settingsKey;
     // Widths the clerk has dragged, by column; 0 where the design width holds.

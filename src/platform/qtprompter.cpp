@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTreeView>
+#include <QPointer>
+#include <QWindow>
 #include <QUrl>
 
 #include <algorithm>
@@ -17,9 +19,47 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// This program's windows, the one active last at the end.
+QList<QPointer<QWidget>> &activatedWindows()
+{
+    static QList<QPointer<QWidget>> windows;
+    return windows;
+}
+
+void followActiveWindow()
+{
+    static bool following = false;
+    if (following || !qApp)
+        return;
+    following = true;
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow *window) {
+        QList<QPointer<QWidget>> &windows = activatedWindows();
+        windows.removeAll(nullptr);
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            const Qt::WindowType type = widget->windowType();
+            if (widget->windowHandle() == window && type != Qt::Popup && type != Qt::ToolTip) {
+                windows.removeAll(widget);
+                windows.append(widget);
+            }
+        }
+    });
+}
+
+// The window a box belongs to, so that the window system keeps the box in front of it: the
+// active one. Between two windows (one just closed, the next not yet active), or while another
+// program is in front, the window of this program that was active last and still shows.
 QWidget *parentWindow()
 {
-    return QApplication::activeWindow();
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    const QList<QPointer<QWidget>> &windows = activatedWindows();
+    for (auto window = windows.crbegin(); window != windows.crend(); ++window) {
+        if (*window && (*window)->isVisible())
+            return window->data();
+    }
+    return nullptr;
 }
 
 // Room for the title in the box's title bar: the window manager cuts what its width cannot
@@ -93,6 +133,11 @@ QMessageBox::StandardButton standard(Button button)
 }
 
 } // namespace
+
+QtPrompter::QtPrompter()
+{
+    followActiveWindow();
+}
 
 Button QtPrompter::showMessage(const QString &text, const QString &title, Icon icon,
                                Buttons buttons, Button defaultButton)

@@ -9,6 +9,7 @@ class QWidget;
 class QtPrompter : public Prompter
 {
 public:
+    QtPrompter();
     QString input(const QString &prompt, const QString &title, const QString &defaultText,
                   bool secret) override;
     QString openFile(const QString &title, const QString &filter,

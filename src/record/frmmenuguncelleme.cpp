@@ -5,6 +5,7 @@
 #include "db/statements.h"
 #include "platform/busycursor.h"
 #include "platform/database.h"
+#include "platform/ownedwindow.h"
 #include "platform/prompter.h"
 #include "platform/screenfit.h"
 #include "platform/shell.h"
@@ -196,14 +197,11 @@ constexpr int kCascadeTwips = 360;
 
 FrmMenuGuncelleme::FrmMenuGuncelleme(const HandOff &handOff, Database &db, Prompter &prompter,
                                      Shell &shell, const InstallPaths &paths, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_dosyaId(handOff.value()), m_db(db), m_prompter(prompter),
-      m_shell(shell), m_paths(paths)
+    : QWidget(parent, kOwnedWindowFlags), m_dosyaId(handOff.value()), m_db(db),
+      m_prompter(prompter), m_shell(shell), m_paths(paths)
 {
     setObjectName(u"FrmMenuGuncelleme"_s);
     setWindowTitle(kCaption);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
 
     auto *left = new QWidget(this);
     auto *right = new QWidget(this);
@@ -997,7 +995,9 @@ void FrmMenuGuncelleme::showPreview(bool shown)
         // The preview takes what the screen leaves beside the page, up to its own width: it
         // gives way rather than push the page past the screen's edge.
         const int free = roomOnScreen(this).width() - width - spacing;
-        m_preview->setMinimumWidth(std::clamp(free, twips(kLeastPreviewTwips), twips(4000)));
+        // Never so narrow that its buttons are cut.
+        const int least = std::max(twips(kLeastPreviewTwips), m_preview->leastWidth());
+        m_preview->setMinimumWidth(std::clamp(free, least, std::max(least, twips(4000))));
         m_widthWithoutPreview = width;
         width += std::clamp(free, m_preview->minimumWidth(), previewWidth()) + spacing;
     } else if (width == m_widthWithPreview) {

@@ -9,6 +9,7 @@
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
 #include <QPdfView>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -82,15 +83,21 @@ PdfPreview::PdfPreview(QWidget *parent) : QWidget(parent)
         button->setFont(font);
     }
 
-    auto *tools = new QHBoxLayout;
-    tools->setContentsMargins(0, 0, 0, 0);
-    tools->addWidget(m_previous);
-    tools->addWidget(m_next);
-    tools->addWidget(m_pageLabel);
-    tools->addStretch(1);
-    tools->addWidget(m_fitWidth);
-    tools->addWidget(m_zoomOut);
-    tools->addWidget(m_zoomIn);
+    m_pageTools = new QHBoxLayout;
+    m_pageTools->addWidget(m_previous);
+    m_pageTools->addWidget(m_next);
+    m_pageTools->addWidget(m_pageLabel);
+    m_pageTools->addStretch(1);
+    m_zoomTools = new QHBoxLayout;
+    m_zoomTools->addStretch(1);
+    m_zoomTools->addWidget(m_fitWidth);
+    m_zoomTools->addWidget(m_zoomOut);
+    m_zoomTools->addWidget(m_zoomIn);
+    m_tools = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_tools->setContentsMargins(0, 0, 0, 0);
+    m_tools->setSpacing(2);
+    m_tools->addLayout(m_pageTools, 1);
+    m_tools->addLayout(m_zoomTools);
 
     m_view = new QPdfView(this);
     m_view->setObjectName(u"previewPages"_s);
@@ -114,7 +121,7 @@ PdfPreview::PdfPreview(QWidget *parent) : QWidget(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    layout->addLayout(tools);
+    layout->addLayout(m_tools);
     layout->addWidget(m_area, 1);
 
     connect(m_previous, &QToolButton::clicked, this, &PdfPreview::previousPage);
@@ -127,6 +134,23 @@ PdfPreview::PdfPreview(QWidget *parent) : QWidget(parent)
     connect(m_view, &QPdfView::zoomModeChanged, this, &PdfPreview::updateControls);
 
     showNote(kNothingShown);
+}
+
+int PdfPreview::leastWidth() const
+{
+    return std::max(m_pageTools->minimumSize().width(), m_zoomTools->minimumSize().width());
+}
+
+void PdfPreview::resizeEvent(QResizeEvent *event)
+{
+    // The rows depend on the width alone, which the page sets: no loop of relayouts.
+    const int oneRow = m_pageTools->minimumSize().width() + m_tools->spacing() +
+                       m_zoomTools->minimumSize().width();
+    const auto direction = event->size().width() >= oneRow ? QBoxLayout::LeftToRight
+                                                            : QBoxLayout::TopToBottom;
+    if (m_tools->direction() != direction)
+        m_tools->setDirection(direction);
+    QWidget::resizeEvent(event);
 }
 
 PdfPreview::~PdfPreview()

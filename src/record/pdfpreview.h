@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QWidget>
 
+class QBoxLayout;
 class QBuffer;
 class QLabel;
 class QPdfDocument;
@@ -41,8 +42,14 @@ public:
     void zoomIn();
     void zoomOut();
 
+    // The least width at which every control shows whole: the page's buttons over the zoom's.
+    int leastWidth() const;
+
     // A file larger than this is not read for a look: it would hold up the page while it is.
     static constexpr qint64 kLargestFile = 512LL * 1024 * 1024;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void release();
@@ -62,6 +69,10 @@ private:
     QPdfView *m_view = nullptr;
     QLabel *m_note = nullptr;
     QLabel *m_pageLabel = nullptr;
+    // The page's buttons beside the zoom's, or over them where the preview is narrow.
+    QBoxLayout *m_tools = nullptr;
+    QBoxLayout *m_pageTools = nullptr;
+    QBoxLayout *m_zoomTools = nullptr;
     QToolButton *m_previous = nullptr;
     QToolButton *m_next = nullptr;
     QToolButton *m_fitWidth = nullptr;

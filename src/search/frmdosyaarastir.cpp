@@ -43,6 +43,8 @@ FrmDosyaArastir::FrmDosyaArastir(HandOff &handOff, const Database &db, Prompter 
                  u"search/columnWidths"_s, prompter, parent),
       m_handOff(handOff), m_db(db), m_paths(paths), m_scope(scope)
 {
+    // The clerk orders what was found by any column; the statement's order is the start.
+    fg1->sortByTitles();
     CmdPdfTopluCikart =
         new QPushButton(standardPicture(QStyle::SP_DialogSaveButton), u"Toplu Pdf Çıkart"_s, this);
     CmdPdfTopluCikart->setObjectName(u"CmdPdfTopluCikart"_s);
@@ -220,6 +222,7 @@ void FrmDosyaArastir::Toplu_Pdf_Cikart()
 {
     BatchExport run = exportRun();
     const ResultSetModel *rows = fg1->resultModel();
+    const QAbstractItemModel *shown = fg1->model();
     const int total = rows->rowCount();
     // Said once, not once per declaration: the run goes on without the archive's folders.
     if (const QString notice = run.archiveNotice(); !notice.isEmpty() && total > 0)
@@ -232,14 +235,16 @@ void FrmDosyaArastir::Toplu_Pdf_Cikart()
 
     int exported = 0;
     bool stopped = false;
-    for (int row = 0; row < total; ++row) {
-        const QModelIndex index = rows->index(row, 0);
+    // Down the grid as it is shown, in the order the clerk sorted it.
+    for (int line = 0; line < total; ++line) {
+        const QModelIndex index = shown->index(line, 0);
         fg1->setCurrentIndex(index);
         fg1->scrollTo(index);
+        const int row = fg1->modelRow(line);
         // The window is painted and a click on the progress box's cancel arrives between two
         // declarations.
-        progress.step(row, QString::number(row + 1) + u" / "_s + QString::number(total) + u": "_s +
-                               rows->text(row, 1).trimmed());
+        progress.step(line, QString::number(line + 1) + u" / "_s + QString::number(total) +
+                                u": "_s + rows->text(row, 1).trimmed());
 
         // Ids are carried as text: the office's ids have long passed 32767.
         const DeclarationExport done = run.Dosya_Pdf_Cikart(rows->text(row, 0).trimmed());
@@ -249,14 +254,14 @@ void FrmDosyaArastir::Toplu_Pdf_Cikart()
             ++exported;
 
         progress.settle();
-        if ((progress.stopAsked() || m_closeAsked) && row + 1 < total) {
+        if ((progress.stopAsked() || m_closeAsked) && line + 1 < total) {
             stopped = true;
             break;
         }
     }
     progress.close();
     m_exporting = false;
-    // Closed meanwhile: the program is ending, and the clerk knew the run would stop.
+    // Ended with the program: the clerk knew the run would stop.
     if (m_closeAsked)
         return;
     m_prompter.message(completionMessage(exported, total, stopped), u"Mail Atma"_s,
@@ -265,10 +270,8 @@ void FrmDosyaArastir::Toplu_Pdf_Cikart()
 
 void FrmDosyaArastir::closeEvent(QCloseEvent *event)
 {
-    // The run holds this window's grid and folder until the declaration at hand is done; it
-    // stops there (the program is ending).
+    // The run holds this window's grid and folder until its last declaration.
     if (m_exporting) {
-        m_closeAsked = true;
         event->ignore();
         return;
     }

@@ -42,9 +42,9 @@ public:
     // opened. The window closes only then: otherwise the clerk keeps the result.
     void setRecordOpener(std::function<bool()> opener) { m_openRecord = std::move(opener); }
 
-    // Whether the export runs; closing the window meanwhile stops it after the declaration at
-    // hand.
     bool isExporting() const { return m_exporting; }
+    // The program is ending: the export stops after the declaration at hand, telling nothing.
+    void endRun() { m_closeAsked = m_exporting; }
 
 protected:
     void CmdTamam_Click() override;
@@ -72,5 +72,5 @@ private:
     QPushButton *CmdVazgecPdfCikart = nullptr;
     std::function<bool()> m_openRecord;
     bool m_exporting = false;
-    bool m_closeAsked = false; // during the export
+    bool m_closeAsked = false; // the program ends during the export
 };

@@ -8,6 +8,7 @@
 #include "search/searchstatement.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -38,6 +39,29 @@ FrmKodTablosu::FrmKodTablosu(HandOff &handOff, const Database &db, Prompter &pro
     resize(design);
 
     connect(TxtEkstraKriter, &QLineEdit::textChanged, this, &FrmKodTablosu::Islemler_Tablo_Doldur2);
+    // Enter in the filter takes the selected row, else the first.
+    connect(TxtEkstraKriter, &QLineEdit::returnPressed, this, [this] {
+        if (fg1->currentRow() < 0 && fg1->model()->rowCount() > 0)
+            fg1->setCurrentIndex(fg1->model()->index(0, 0));
+        CmdTamam_Click();
+    });
+    TxtEkstraKriter->installEventFilter(this);
+}
+
+bool FrmKodTablosu::eventFilter(QObject *watched, QEvent *event)
+{
+    // ↓ in the filter goes on into the grid, onto its selected row or else the first.
+    if (watched == TxtEkstraKriter && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down &&
+        static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
+        if (fg1->model()->rowCount() == 0)
+            return true;
+        if (fg1->currentRow() < 0)
+            fg1->setCurrentIndex(fg1->model()->index(0, 0));
+        fg1->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    return GridWindow::eventFilter(watched, event);
 }
 
 void FrmKodTablosu::Form_Load()

@@ -31,6 +31,7 @@ signals:
 
 protected:
     void CmdTamam_Click() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     HandOff &m_handOff;

@@ -4,6 +4,7 @@
 #include "common/countline.h"
 #include "platform/busycursor.h"
 #include "platform/datagrid.h"
+#include "platform/ownedwindow.h"
 #include "platform/prompter.h"
 #include "platform/resultsetmodel.h"
 
@@ -21,14 +22,11 @@ using namespace Qt::StringLiterals;
 
 GridWindow::GridWindow(const QString &objectName, const QString &caption, const QList<int> &widths,
                        const QString &widthsKey, Prompter &prompter, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_prompter(prompter)
+    : QWidget(parent, kOwnedWindowFlags & ~Qt::WindowMaximizeButtonHint), m_prompter(prompter)
 {
     setObjectName(objectName);
     setWindowTitle(caption);
     setWindowIcon(standardPicture(QStyle::SP_FileDialogContentsView));
-    setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                    Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint) &
-                   ~Qt::WindowMaximizeButtonHint);
 
     Label1 = new QLabel(u"Seçim Kriterleri:"_s, this);
     Label1->setObjectName(u"Label1"_s);

@@ -321,6 +321,12 @@ void SearchPanel::CmdTemizle_Click()
         m_boxes.value(text(name))->clear();
 }
 
+QLineEdit *SearchPanel::codeBox(const QString &kind) const
+{
+    const CodeRow *row = codeRowOf(kind);
+    return row ? m_boxes.value(text(row->codeBox)) : nullptr;
+}
+
 void SearchPanel::focusStart()
 {
     m_boxes.value(u"TxtDosyaNo2"_s)->setFocus();

@@ -33,6 +33,8 @@ public:
     void setPicked(const QString &kind, const QString &code, const QString &name);
     // Puts the focus where a clerk starts: the file number.
     void focusStart();
+    // The code box of a code criterion's row; null for another kind.
+    QLineEdit *codeBox(const QString &kind) const;
     ArchiveScope scope() const;
 
 signals:

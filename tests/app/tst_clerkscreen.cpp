@@ -2,6 +2,7 @@
 // inside the free part of the screen with each of its controls in reach, the preview never keeps
 // the program busy, and several record pages stay apart.
 
+#include "activewindow.h"
 #include "app/frmanamenu.h"
 #include "common/settingsfiles.h"
 #include "customsfixture.h"
@@ -80,6 +81,10 @@ QStringList outOfReach(const QWidget *window)
     for (const QWidget *control : window->findChildren<QWidget *>()) {
         if (control->window() != window || !isControl(control) || !control->isVisibleTo(window))
             continue;
+        // A spin box's or a combo box's own line edit goes with its box, which is checked.
+        if (qobject_cast<const QAbstractSpinBox *>(control->parentWidget()) ||
+            qobject_cast<const QComboBox *>(control->parentWidget()))
+            continue;
         const QRect rect(control->mapTo(window, QPoint(0, 0)), control->size());
         QRect shown = rect & window->rect();
         for (const QWidget *holder = control->parentWidget(); holder != window;
@@ -88,7 +93,7 @@ QStringList outOfReach(const QWidget *window)
         const bool squeezed = !qobject_cast<const QAbstractScrollArea *>(control) &&
                               control->height() < control->minimumSizeHint().height();
         if (rect.isEmpty() || shown != rect || squeezed)
-            cut.append(control->metaObject()->className() + u' ' + control->objectName() +
+            cut.append(QString::fromLatin1(control->metaObject()->className()) + u' ' + control->objectName() +
                        u" at "_s + describe(rect) + u", shown "_s + describe(shown));
     }
     return cut;
@@ -198,7 +203,7 @@ struct Desk
         DataGrid *grid = results->grid();
         for (int row = 0; row < grid->resultModel()->rowCount(); ++row) {
             if (grid->resultModel()->text(row, 0).toInt() == id)
-                grid->setCurrentIndex(grid->resultModel()->index(row, 0));
+                grid->setCurrentIndex(grid->model()->index(row, 0));
         }
         QTest::keyClick(grid, Qt::Key_Return);
         settle();
@@ -346,7 +351,7 @@ private slots:
         for (const FrmMenuGuncelleme *page : {first.data(), second.data()})
             QVERIFY2(freeArea().contains(page->frameGeometry()),
                      qPrintable(describe(page->frameGeometry())));
-        QVERIFY(QTest::qWaitForWindowActive(second));
+        QVERIFY(becameActive(second));
 
         QVERIFY(desk.window->isEnabled());
         desk.window->fg1_DblClick(desk.row(11));

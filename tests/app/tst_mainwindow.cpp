@@ -1,3 +1,4 @@
+#include "activewindow.h"
 #include "app/frmanamenu.h"
 #include "customsfixture.h"
 #include "demo/demodata.h"
@@ -12,12 +13,15 @@
 #include "testinstall.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTableView>
@@ -284,20 +288,22 @@ private slots:
         Started app;
         QVERIFY(app.window->Form_Load());
         app.window->show();
-        const QSize design = app.window->size();
+        // Opened at least at the design size, wider where the list's columns need it.
+        const QSize design = app.window->minimumSize();
+        const QSize opened = app.window->size();
+        QVERIFY(opened.width() >= design.width() && opened.height() == design.height());
         const auto *grid = app.child<QTableView>(u"fg1"_s);
         const QSize gridBefore = grid->size();
-        app.window->resize(design + QSize(200, 100));
-        QCOMPARE(app.window->size(), design + QSize(200, 100));
+        app.window->resize(opened + QSize(200, 100));
+        QCOMPARE(app.window->size(), opened + QSize(200, 100));
         QCOMPARE(grid->size(), gridBefore + QSize(200, 100));
         app.window->resize(design - QSize(100, 100));
         QCOMPARE(app.window->size(), design);
         QCOMPARE(app.window->windowTitle(), u"Dorax Gold + Arşiv Otomasyonu + email"_s);
     }
 
-    // The side buttons show their whole captions and pictures of one size, and the menus open
-    // with Alt and a letter.
-    void captionsAreWholeAndMenusHaveAccessLetters()
+    // The side buttons show their whole captions, and pictures of one size.
+    void captionsAreWhole()
     {
         Started app;
         app.window->show();
@@ -308,15 +314,95 @@ private slots:
             // Pictures of one size side by side, whatever size the style drew them in.
             QCOMPARE(button->icon().actualSize(button->iconSize()), button->iconSize());
         }
+    }
+
+    // Every entry of the menu bar opens with Alt and its underlined letter: a letter of its
+    // caption that a US keyboard has as well as a Turkish one (never İ, Ş, Ğ, Ü, Ö, Ç or ı), and
+    // no two entries share one. The captions read as before.
+    void theMenusOpenWithAltOnEveryKeyboard()
+    {
+        Started app;
+        QVERIFY(app.window->Form_Load());
+        app.window->show();
+        QVERIFY(QTest::qWaitForWindowActive(app.window.get()));
+        const QList<QAction *> entries = app.window->menuBar()->actions();
+        QStringList captions;
         QSet<QChar> letters;
-        for (const QString &name : {u"MnuIslemler"_s, u"MnuDosyaArastir"_s, u"MnuAyarlar"_s,
-                                    u"MnuProgram"_s, u"MnuCikis"_s}) {
-            const QString caption = app.child<QAction>(name)->text();
+        for (const QAction *entry : entries) {
+            const QString caption = entry->text();
             const qsizetype amp = caption.indexOf(u'&');
             QVERIFY2(amp >= 0 && amp + 1 < caption.size(), qPrintable(caption));
-            letters.insert(caption.at(amp + 1).toUpper());
+            const QChar letter = caption.at(amp + 1).toUpper();
+            QVERIFY2(letter >= u'A' && letter <= u'Z', qPrintable(caption));
+            letters.insert(letter);
+            captions.append(QString(caption).remove(u'&'));
         }
-        QCOMPARE(letters.size(), 5);
+        QCOMPARE(captions, (QStringList{u"İşlemler"_s, u"Dosya Araştır"_s, u"Ayarlar"_s,
+                                        u"Program"_s, u"Çıkış"_s}));
+        QCOMPARE(letters.size(), int(entries.size()));
+
+        // Each entry but the exit, by its letter: the menu opens, or the panel shows.
+        const QStringList panels = {QString(), u"FrameDosyaArastir"_s, u"FrameAyarlar"_s,
+                                    u"FrameProgram"_s};
+        for (qsizetype i = 0; i < panels.size(); ++i) {
+            QAction *entry = entries.at(i);
+            const QChar letter = entry->text().at(entry->text().indexOf(u'&') + 1).toUpper();
+            QTest::keyClick(app.window.get(), Qt::Key(letter.unicode()), Qt::AltModifier);
+            if (QMenu *menu = entry->menu()) {
+                QTRY_VERIFY2(menu->isVisible(), qPrintable(captions.at(i)));
+                menu->close();
+                QTRY_VERIFY(!menu->isVisible());
+            } else {
+                QCOMPARE(app.visiblePanel(), panels.at(i));
+            }
+        }
+    }
+
+    // Back from a record page, the list has the keyboard on the row the page was opened from,
+    // so that ↓ and Enter open the next declaration; also when the one just archived has left
+    // the list (archived ones hidden).
+    void theKeyboardWalksTheListPageAfterPage()
+    {
+        Started app;
+        const int year = Clock::today().year();
+        const QDate recent = Clock::today().addDays(-3);
+        app.customs.addDeclaration(15, year, 5, sqlDate(recent), 1);
+        app.customs.addDeclaration(16, year, 6, sqlDate(recent), 1);
+        QVERIFY(app.window->Form_Load());
+        app.window->show();
+        QVERIFY(QTest::qWaitForWindowActive(app.window.get()));
+        QCOMPARE(app.ids(), (QList<int>{16, 15, 11}));
+        auto *grid = app.child<QTableView>(u"fg1"_s);
+        grid->setFocus();
+        grid->selectRow(0);
+
+        const auto enterOpens = [&app](const QString &id) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            FrmMenuGuncelleme *page = app.window->recordPage();
+            QVERIFY(page);
+            QCOMPARE(page->dosyaId(), id);
+            page->activateWindow();
+            QVERIFY(becameActive(page));
+        };
+        enterOpens(u"16"_s);
+        QTest::keyClick(app.window->recordPage(), Qt::Key_Escape);
+        QTRY_COMPARE(QApplication::focusWidget(), grid);
+        QCOMPARE(grid->currentIndex().row(), 0);
+
+        QTest::keyClick(grid, Qt::Key_Down);
+        enterOpens(u"15"_s);
+        FrmMenuGuncelleme *page = app.window->recordPage();
+        const QString scan = app.install.root() + u"/tarama.pdf"_s;
+        QVERIFY(writeSamplePdf(scan, {u"GÜMRÜK BEYANNAMESİ"_s}));
+        app.prompter.chooseNext(scan);
+        page->CmdDosyaSec_Click();
+        page->cmdkaydetTasi_Click();
+        QCOMPARE(app.customs.recordedPaths(15).size(), 1);
+        QTest::keyClick(page, Qt::Key_Escape);
+        QTRY_COMPARE(app.ids(), (QList<int>{16, 11}));
+        QTRY_COMPARE(QApplication::focusWidget(), grid);
+        QTest::keyClick(grid, Qt::Key_Down);
+        enterOpens(u"11"_s);
     }
 
     // Enter on a row opens its record page as a double click does; Esc closes it again.
@@ -335,7 +421,7 @@ private slots:
         QCOMPARE(page->dosyaId(), u"11"_s);
         QVERIFY(!app.window->isEnabled());
         page->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(page));
+        QVERIFY(becameActive(page));
         QTest::keyClick(page, Qt::Key_Escape);
         QTRY_VERIFY(!app.window->recordPage());
         QVERIFY(app.window->isEnabled());

@@ -702,7 +702,7 @@ private slots:
         QTest::mouseClick(main.findChild<QAbstractButton *>(u"CmdGTIP"_s), Qt::LeftButton);
         auto *results = main.findChild<FrmDosyaArastir *>();
         QVERIFY(results);
-        results->grid()->setCurrentIndex(results->grid()->resultModel()->index(0, 0));
+        results->grid()->setCurrentIndex(results->grid()->model()->index(0, 0));
         QTest::keyClick(results->grid(), Qt::Key_Return);
         FrmMenuGuncelleme *page = main.recordPage();
         QVERIFY(page);

@@ -31,6 +31,54 @@ private slots:
             cells.append(model.data(model.index(0, column)).toString());
         QCOMPARE(cells, (QStringList{u"13.12.2026"_s, u"05.03.2026"_s, u"1250,5"_s, u"123456"_s}));
     }
+
+    // A column sorted by its title orders its values as a clerk reads them, not as the texts
+    // the grid shows: each row's values are given in statement order and expected sorted.
+    void valuesSortAsWhatTheyAre_data()
+    {
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QVariantList>("sorted");
+        QTest::newRow("Turkish alphabet, case aside")
+            << QVariantList{u"Zeytin"_s, u"şeker"_s, u"Çelik"_s, u"İpek"_s, u"Ördek"_s,
+                            u"ılık"_s, u"Su"_s, u"Cam"_s, u"Orman"_s, u"ihlamur"_s}
+            << QVariantList{u"Cam"_s,    u"Çelik"_s, u"ılık"_s, u"ihlamur"_s, u"İpek"_s,
+                            u"Orman"_s, u"Ördek"_s, u"Su"_s,   u"şeker"_s,  u"Zeytin"_s};
+        // 13.12.2026 would come after 01.02.2027 as text.
+        QTest::newRow("dates, with and without a time")
+            << QVariantList{QDate(2027, 2, 1), QDateTime(QDate(2026, 12, 13), QTime(9, 30)),
+                            QDate(2026, 12, 13), QDate(2008, 3, 5)}
+            << QVariantList{QDate(2008, 3, 5), QDate(2026, 12, 13),
+                            QDateTime(QDate(2026, 12, 13), QTime(9, 30)), QDate(2027, 2, 1)};
+        QTest::newRow("numbers by value, whole and decimal")
+            << QVariantList{100, 2, 10.5, qlonglong(9007199254740993), qlonglong(9007199254740992)}
+            << QVariantList{2, 10.5, 100, qlonglong(9007199254740992), qlonglong(9007199254740993)};
+        QTest::newRow("digits within text by value")
+            << QVariantList{u"2008/100"_s, u"2008/45"_s, u"2007/900"_s}
+            << QVariantList{u"2007/900"_s, u"2008/45"_s, u"2008/100"_s};
+        QTest::newRow("NULL first") << QVariantList{5, QVariant(), 1}
+                                    << QVariantList{QVariant(), 1, 5};
+    }
+    void valuesSortAsWhatTheyAre()
+    {
+        QFETCH(QVariantList, values);
+        QFETCH(QVariantList, sorted);
+        ResultSetModel rows;
+        rows.setResult(ResultSet({u"Değer"_s}, values));
+        SortedResultModel view(&rows);
+        view.sort(0, Qt::AscendingOrder);
+        QVariantList ascending;
+        for (int row = 0; row < view.rowCount(); ++row)
+            ascending.append(rows.result().value(view.mapToSource(view.index(row, 0)).row(), 0));
+        QCOMPARE(ascending, sorted);
+
+        view.sort(0, Qt::DescendingOrder);
+        QVariantList descending;
+        for (int row = 0; row < view.rowCount(); ++row)
+            descending.prepend(rows.result().value(view.mapToSource(view.index(row, 0)).row(), 0));
+        QCOMPARE(descending, sorted);
+        // The rows themselves keep the statement's order.
+        QCOMPARE(rows.result().value(0, 0), values.first());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestResultSetModel)

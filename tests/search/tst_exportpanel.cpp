@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressDialog>
@@ -405,6 +406,44 @@ private slots:
             QCOMPARE(office.prompter.texts().last(), kDone);
             QCOMPARE(filesIn(office.folder).size(), 4);
         }
+    }
+
+    // Sorted by a title, the run walks the rows in the order shown: stopped after its first
+    // declaration, it has exported the one shown first.
+    void aSortedGridIsExportedInTheOrderShown()
+    {
+        ExportOffice office;
+        DataGrid *grid = office.results->grid();
+        QHeaderView *titles = grid->horizontalHeader();
+        int column = 0;
+        while (grid->model()->headerData(column, Qt::Horizontal).toString() != u"Dosya No"_s)
+            ++column;
+        const QPoint title(titles->sectionViewportPosition(column) + titles->sectionSize(column) / 2,
+                           titles->height() / 2);
+        // Twice: the later file number first.
+        QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, title);
+        QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, title);
+
+        QString label;
+        QTimer clerk;
+        connect(&clerk, &QTimer::timeout, &clerk, [&] {
+            auto *progress = office.results->findChild<QProgressDialog *>(u"PrgPdfCikart"_s);
+            if (!progress || !progress->isVisible())
+                return;
+            label = progress->labelText();
+            progress->findChild<QPushButton *>()->click();
+            clerk.stop();
+        });
+        clerk.start(0);
+        office.prompter.answerNext(Button::Yes);
+        office.exportInto(office.folder);
+        settle();
+
+        QCOMPARE(label, u"1 / 2: 8"_s);
+        QCOMPARE(filesIn(office.folder),
+                 (QStringList{u"2024_000008 ( 2024-04-10 ).htm"_s, u"2024_000008.pdf"_s}));
+        QCOMPARE(grid->currentIndex().row(), 0);
+        QCOMPARE(office.results->grid()->resultModel()->text(grid->currentRow(), 1), u"8"_s);
     }
 
     void aDeclarationsBoxesComeBetweenTheRows()

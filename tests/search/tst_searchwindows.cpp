@@ -1,6 +1,7 @@
 // The search as a clerk uses it: the criteria panel of the main window, the code table picker and
 // the search results window, over a small customs database.
 
+#include "activewindow.h"
 #include "app/frmanamenu.h"
 #include "customsfixture.h"
 #include "platform/clock.h"
@@ -120,11 +121,44 @@ struct Office
             texts.append(grid->resultModel()->text(row, column));
         return texts;
     }
+    // Makes current the shown row whose cell in `column` holds `text`.
     static void select(DataGrid *grid, int column, const QString &text)
     {
-        const int row = int(Office::column(grid, column).indexOf(text));
-        QVERIFY2(row >= 0, qPrintable(text));
-        grid->setCurrentIndex(grid->resultModel()->index(row, 0));
+        const QAbstractItemModel *rows = grid->model();
+        for (int row = 0; row < rows->rowCount(); ++row) {
+            if (rows->index(row, column).data().toString() == text) {
+                grid->setCurrentIndex(rows->index(row, 0));
+                return;
+            }
+        }
+        QFAIL(qPrintable(text));
+    }
+    // The column under `title`, top to bottom as the grid shows it.
+    static QStringList shown(const DataGrid *grid, const QString &title)
+    {
+        const QAbstractItemModel *rows = grid->model();
+        const int column = titleColumn(grid, title);
+        QStringList texts;
+        for (int row = 0; row < rows->rowCount(); ++row)
+            texts.append(rows->index(row, column).data().toString());
+        return texts;
+    }
+    static int titleColumn(const DataGrid *grid, const QString &title)
+    {
+        for (int column = 0; column < grid->model()->columnCount(); ++column) {
+            if (grid->model()->headerData(column, Qt::Horizontal).toString() == title)
+                return column;
+        }
+        return -1;
+    }
+    static void clickTitle(DataGrid *grid, const QString &title)
+    {
+        QHeaderView *titles = grid->horizontalHeader();
+        const int column = titleColumn(grid, title);
+        QVERIFY2(column >= 0, qPrintable(title));
+        const QPoint middle(titles->sectionViewportPosition(column) + titles->sectionSize(column) / 2,
+                            titles->height() / 2);
+        QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, middle);
     }
 };
 
@@ -561,6 +595,120 @@ private slots:
         settle();
         QVERIFY(!office.picker());
         QVERIFY(office.window->isEnabled());
+    }
+
+    // A title click orders the found rows by that column as a clerk reads it; a second click
+    // turns the order. A row opens the declaration it shows, whatever the order.
+    void theResultsSortByAnyTitle()
+    {
+        Office office;
+        const int year = 2008;
+        const struct
+        {
+            int id;
+            QString sender;
+            QDate date;
+            int packages;
+        } more[] = {{24, u"Çelik Döküm A.Ş."_s, QDate(2019, 12, 1), 2},
+                    {25, u"İpek Yolu Ltd."_s, QDate(2008, 3, 9), 100},
+                    {26, u"Ihlamur Ticaret"_s, QDate(2021, 1, 5), 9}};
+        for (const auto &row : more) {
+            office.customs.insert(u"ADRES"_s, {{u"ADRESID"_s, row.id}, {u"ADI"_s, row.sender}});
+            office.customs.addDeclaration(row.id, year, row.id, sqlDate(row.date), 1,
+                                          {{u"GONDERICIADRESID"_s, row.id},
+                                           {u"KAPADEDI"_s, row.packages}});
+        }
+        office.scope(true, true);
+        office.type(u"txtGTIP"_s, u"8471300000"_s);
+        office.click(u"CmdGTIP"_s);
+        FrmDosyaArastir *results = office.results();
+        QVERIFY(results);
+        DataGrid *grid = results->grid();
+        const QStringList statementOrder = Office::column(grid, 0);
+        QCOMPARE(Office::shown(grid, u"ID"_s), statementOrder);
+
+        const QString sender = u"Gönderen / İhracatçı"_s;
+        Office::clickTitle(grid, sender);
+        const QStringList alphabetical = {u"Anadolu Tekstil A.Ş."_s, u"Bremen Handels GmbH"_s,
+                                          u"Çelik Döküm A.Ş."_s, u"Ihlamur Ticaret"_s,
+                                          u"İpek Yolu Ltd."_s};
+        QCOMPARE(Office::shown(grid, sender), alphabetical);
+        Office::clickTitle(grid, sender);
+        QCOMPARE(Office::shown(grid, sender),
+                 QStringList(alphabetical.crbegin(), alphabetical.crend()));
+        QCOMPARE(grid->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+
+        Office::clickTitle(grid, u"Evrak Tarih"_s);
+        QCOMPARE(Office::shown(grid, u"Evrak Tarih"_s),
+                 (QStringList{u"05.03.2008"_s, u"09.03.2008"_s, u"01.12.2019"_s, u"15.08.2020"_s,
+                              u"05.01.2021"_s}));
+        Office::clickTitle(grid, u"Kap.Ad."_s);
+        QCOMPARE(Office::shown(grid, u"Kap.Ad."_s),
+                 (QStringList{u"2"_s, u"9"_s, u"10"_s, u"10"_s, u"100"_s}));
+        // Equal values keep the statement's order; the rows themselves keep it too.
+        QStringList tens = statementOrder;
+        tens.removeIf([](const QString &id) { return id != u"21"_s && id != u"22"_s; });
+        QCOMPARE(Office::shown(grid, u"ID"_s).mid(2, 2), tens);
+        QCOMPARE(Office::column(grid, 0), statementOrder);
+
+        Office::clickTitle(grid, u"Kap.Ad."_s);
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        QTest::keyClick(grid, Qt::Key_Return);
+        settle();
+        QVERIFY(!office.results());
+        QVERIFY(office.window->recordPage());
+        QCOMPARE(office.window->recordPage()->dosyaId(), u"25"_s);
+    }
+
+    // The picker from the keyboard: the filter has the keyboard, ↓ goes into the grid, Enter
+    // takes the selected row or else the first, and the choice's code box then has the keyboard
+    // so that Enter runs its search.
+    void thePickerWorksFromTheKeyboard()
+    {
+        Office office;
+        office.scope(true, true);
+        QVERIFY(QTest::qWaitForWindowActive(office.window.get()));
+        office.click(u"CmdKODGONDERICIADRESID"_s);
+        QPointer<FrmKodTablosu> picker = office.picker();
+        QVERIFY(picker);
+        QVERIFY(becameActive(picker));
+        auto *filter = picker->findChild<QLineEdit *>(u"TxtEkstraKriter"_s);
+        QCOMPARE(QApplication::focusWidget(), filter);
+
+        // ↓ into the grid, onto its first row, then on to the next; Enter takes that one.
+        QTest::keyClick(filter, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), picker->grid());
+        QCOMPARE(picker->grid()->currentRow(), 0);
+        QTest::keyClick(picker->grid(), Qt::Key_Down);
+        const QString second = picker->grid()->resultModel()->text(1, 0);
+        QTest::keyClick(picker->grid(), Qt::Key_Return);
+        settle();
+        QVERIFY(!picker);
+        QCOMPARE(office.box(u"txtGONDERICIADRESID"_s)->text(), second);
+        QTRY_COMPARE(QApplication::focusWidget(), office.box(u"txtGONDERICIADRESID"_s));
+
+        // Typing narrows the list; Enter in the filter takes the first row of it.
+        office.click(u"CmdKODALICIADRESID"_s);
+        picker = office.picker();
+        QVERIFY(becameActive(picker));
+        QTest::keyClicks(QApplication::focusWidget(), u"z"_s);
+        QCOMPARE(Office::column(picker->grid(), 1), QStringList{u"Zeytin Gıda Ltd. Şti."_s});
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        settle();
+        QVERIFY(!picker);
+        QCOMPARE(office.box(u"txtALICIADRESID"_s)->text(), u"2"_s);
+        QTRY_COMPARE(QApplication::focusWidget(), office.box(u"txtALICIADRESID"_s));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(office.results());
+        QCOMPARE(office.window->TxtEnSonMenu(), u"ALICIADRESID"_s);
+        QCOMPARE(Office::column(office.results()->grid(), 0), QStringList{u"21"_s});
+
+        // Closed without a result opened, the results hand the keyboard back to the criterion.
+        QTest::keyClick(office.results(), Qt::Key_Escape);
+        settle();
+        QTRY_COMPARE(QApplication::focusWidget(), office.box(u"txtALICIADRESID"_s));
     }
 
     void everyTitleAndTextFits()
