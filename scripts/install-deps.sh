@@ -26,6 +26,9 @@ libsqlite3-dev
 python3
 xvfb
 xauth
+openbox
+x11-utils
+xdotool
 fonts-dejavu-core
 shared-mime-info
 qt6-pdf-dev

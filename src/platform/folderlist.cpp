@@ -30,8 +30,12 @@ FolderList::FolderList(QWidget *parent) : QTreeView(parent)
     // Folders are read and sorted in the background; as they arrive the open folder moves, so
     // it is brought into view again, until the clerk scrolls the list.
     const auto follow = [this] {
+        // Asked again when the turn comes: the clerk may have taken the list meanwhile.
         if (m_following)
-            QTimer::singleShot(0, this, &FolderList::showOpenFolder);
+            QTimer::singleShot(0, this, [this] {
+                if (m_following)
+                    showOpenFolder();
+            });
     };
     connect(m_model, &QFileSystemModel::directoryLoaded, this, follow);
     connect(m_model, &QFileSystemModel::layoutChanged, this, follow);
