@@ -36,6 +36,26 @@ QPoint placeInside(const QRect &wished, const QRect &area)
     return frame.topLeft();
 }
 
+bool isFramed(const QWidget *window)
+{
+    return window->isVisible() && window->frameGeometry() != window->geometry();
+}
+
+void moveFrameTo(QWidget *window, const QPoint &frameTopLeft)
+{
+    // A window's position is its frame's once the frame is known. Before that, an X11 window
+    // manager takes it for the inside's and draws the title bar above it; Windows knows the
+    // frame from the start.
+    QPoint at = frameTopLeft;
+#ifndef Q_OS_WIN
+    if (!isFramed(window)) {
+        const QMargins frame = frameAllowance(window);
+        at += QPoint(frame.left(), frame.top());
+    }
+#endif
+    window->move(at);
+}
+
 QRect availableArea(const QWidget *window)
 {
     const QScreen *screen = screenOf(window);
@@ -72,10 +92,11 @@ void keepOnScreen(QWidget *window)
     const QRect area = availableArea(window);
     if (area.isEmpty())
         return;
-    const QRect frame = window->geometry().marginsAdded(frameAllowance(window));
+    const QRect frame = isFramed(window) ? window->frameGeometry()
+                                         : window->geometry().marginsAdded(frameAllowance(window));
     const QPoint place = placeInside(frame, area);
-    if (place != window->frameGeometry().topLeft())
-        window->move(place);
+    if (place != frame.topLeft())
+        moveFrameTo(window, place);
 }
 
 void placeOver(QWidget *window, const QWidget *over)
@@ -85,5 +106,5 @@ void placeOver(QWidget *window, const QWidget *over)
         return;
     QRect frame(QPoint(), window->size().grownBy(frameAllowance(window)));
     frame.moveCenter(over && over->isVisible() ? over->frameGeometry().center() : area.center());
-    window->move(placeInside(frame, area));
+    moveFrameTo(window, placeInside(frame, area));
 }

@@ -27,6 +27,13 @@ QSize fittedSize(const QWidget *window, const QSize &size);
 // larger than the area keeps its top left corner, the title bar, in sight.
 QPoint placeInside(const QRect &frame, const QRect &area);
 
+// Whether the window manager has put its frame around the window.
+bool isFramed(const QWidget *window);
+
+// Moves the window so that its frame's top left corner is at `frameTopLeft`, also before the
+// window is framed.
+void moveFrameTo(QWidget *window, const QPoint &frameTopLeft);
+
 // Moves the window, no further than needed, so that its frame lies inside the free part of its
 // screen; a window larger than that keeps its title bar in sight.
 void keepOnScreen(QWidget *window);

@@ -317,7 +317,7 @@ void FrmMenuGuncelleme::restorePlace()
         resize(width(), shorter);
         place.setHeight(shorter + frame.top() + frame.bottom());
     }
-    move(placeInside(place, area));
+    moveFrameTo(this, placeInside(place, area));
 }
 
 void FrmMenuGuncelleme::keepPlace()

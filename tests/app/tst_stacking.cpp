@@ -7,6 +7,7 @@
 #include "activewindow.h"
 #include "clerkdesk.h"
 #include "platform/qtprompter.h"
+#include "platform/screenfit.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -14,6 +15,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -129,8 +131,8 @@ private slots:
                                       u"scan inbox"_s, u"archive check"_s, u"mail window"_s})
             QTest::newRow(qPrintable(window)) << window;
     }
-    // Each window is transient for the one that opened it, and the main window, clicked where
-    // it shows or raised, stays behind it.
+    // Each window lies on the screen, transient for the one that opened it, and the main window,
+    // clicked where it shows or raised, stays behind it.
     void windowsStayInFrontOfTheirOwner()
     {
         QFETCH(QString, window);
@@ -140,11 +142,37 @@ private slots:
         QVERIFY(exposed(shown));
         const QWidget *owner = shown->parentWidget()->window();
         QCOMPARE(transientFor(shown), owner->winId());
+        // Framed by the window manager, it lies whole on the screen, its title bar too, as the
+        // main window does.
+        const QRect screen = shown->screen()->availableGeometry();
+        QVERIFY(screen.contains(desk.window->frameGeometry()));
+        QTRY_VERIFY2(shown->frameGeometry() != shown->geometry() &&
+                         screen.contains(shown->frameGeometry()),
+                     qPrintable(window));
 
         raiseTheMainWindow(desk.window.get());
         QVERIFY2(isAbove(shown, desk.window.get()), qPrintable(window));
         if (owner != desk.window.get())
             QVERIFY(isAbove(shown, owner));
+    }
+
+    // A window grown just after it was shown, before the window manager framed it, is moved so
+    // that its frame, title bar included, lies on the screen.
+    void aWindowGrownAsItShowsKeepsItsTitleBarOnTheScreen()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QWidget window;
+        window.setWindowTitle(u"Arşiv Kontrolü"_s);
+        window.resize(600, screen.height() - 100);
+        window.move(screen.left() + 100, screen.top() + 10);
+        window.show();
+        window.resize(900, window.height());
+        keepOnScreen(&window);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(window.frameGeometry() != window.geometry());
+        QTest::qWait(200);
+        QVERIFY2(screen.contains(window.frameGeometry()),
+                 qPrintable(u"%1,%2"_s.arg(window.frameGeometry().x()).arg(window.frameGeometry().y())));
     }
 
     void boxesStayInFrontOfTheirWindow_data()
