@@ -38,6 +38,25 @@ python3-aiosmtpd
 openssl
 "
 
+# With --windows, what the Windows build needs too: the MinGW-w64 compilers, Debian's Qt host
+# tools, Meson and the autotools for the libraries, NSIS for the setup file, Wine for its tests.
+if [ "${1:-}" = "--windows" ]; then
+    PACKAGES="$PACKAGES
+g++-mingw-w64-x86-64-posix
+gcc-mingw-w64-x86-64-posix
+mingw-w64-tools
+meson
+autoconf
+automake
+libtool
+tcl
+dpkg-dev
+nsis
+wine64
+locales
+"
+fi
+
 missing=""
 for p in $PACKAGES; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
