@@ -31,7 +31,7 @@ x11-utils
 xdotool
 fonts-dejavu-core
 shared-mime-info
-qt6-pdf-dev
+libpoppler-qt6-dev
 libgmime-3.0-dev
 libcurl4-openssl-dev
 python3-aiosmtpd

@@ -20,6 +20,22 @@ src="$cache/src"
 mkdir -p "$prefix/stamps" "$prefix/lib/pkgconfig" "$prefix/include" "$prefix/bin" "$work" "$src"
 jobs=$(nproc)
 
+# The sources come from Debian's archive: a deb-src line for bookworm is needed.
+if ! grep -rqs '^deb-src\|^Types:.*deb-src' /etc/apt/sources.list /etc/apt/sources.list.d; then
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "build-deps: add a deb-src line for bookworm to /etc/apt/sources.list.d" >&2
+        exit 1
+    fi
+    cat > /etc/apt/sources.list.d/bookworm-src.sources <<EOF
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+    apt-get update -q >/dev/null
+fi
+
 host=x86_64-w64-mingw32
 export CC=$host-gcc-posix CXX=$host-g++-posix AR=$host-ar RANLIB=$host-ranlib
 export STRIP=$host-strip WINDRES=$host-windres RC=$host-windres

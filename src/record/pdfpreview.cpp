@@ -1,17 +1,14 @@
 #include "pdfpreview.h"
 
-#include <QBuffer>
+#include "pdfpages.h"
+
+#include <poppler-qt6.h>
+
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPdfDocument>
-#include <QPdfPageNavigator>
-#include <QPdfView>
 #include <QResizeEvent>
-#include <QScreen>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QToolButton>
@@ -34,19 +31,6 @@ const QString kTooLarge = u"Önizleme yok: dosya önizleme için çok büyük"_s
 constexpr qreal kZoomStep = 1.25;
 constexpr qreal kLeastZoom = 0.1;
 constexpr qreal kMostZoom = 8.0;
-
-QString whyNotLoaded(QPdfDocument::Error error)
-{
-    switch (error) {
-    case QPdfDocument::Error::IncorrectPassword:
-    case QPdfDocument::Error::UnsupportedSecurityScheme:
-        return kProtected;
-    case QPdfDocument::Error::FileNotFound:
-        return kUnreadable;
-    default:
-        return kDamaged;
-    }
-}
 
 QToolButton *toolButton(const QString &name, const QString &tip, QWidget *parent)
 {
@@ -99,15 +83,8 @@ PdfPreview::PdfPreview(QWidget *parent) : QWidget(parent)
     m_tools->addLayout(m_pageTools, 1);
     m_tools->addLayout(m_zoomTools);
 
-    m_view = new QPdfView(this);
+    m_view = new PdfPages(this);
     m_view->setObjectName(u"previewPages"_s);
-    // Pages one under another, each drawn when it comes into sight.
-    m_view->setPageMode(QPdfView::PageMode::MultiPage);
-    m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    // Pages fitted to the width grow taller as the view widens. Shown only when needed, the
-    // vertical scroll bar would, at some heights, be needed once it is gone and not once it is
-    // there: the view would show and hide it for ever, the program stuck relaying out.
-    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_note = new QLabel(this);
     m_note->setObjectName(u"previewNote"_s);
     m_note->setAlignment(Qt::AlignCenter);
@@ -129,9 +106,7 @@ PdfPreview::PdfPreview(QWidget *parent) : QWidget(parent)
     connect(m_fitWidth, &QToolButton::clicked, this, &PdfPreview::fitToWidth);
     connect(m_zoomOut, &QToolButton::clicked, this, &PdfPreview::zoomOut);
     connect(m_zoomIn, &QToolButton::clicked, this, &PdfPreview::zoomIn);
-    connect(m_view->pageNavigator(), &QPdfPageNavigator::currentPageChanged, this,
-            &PdfPreview::updateControls);
-    connect(m_view, &QPdfView::zoomModeChanged, this, &PdfPreview::updateControls);
+    connect(m_view, &PdfPages::currentPageChanged, this, &PdfPreview::updateControls);
 
     showNote(kNothingShown);
 }
@@ -160,13 +135,8 @@ PdfPreview::~PdfPreview()
 
 void PdfPreview::release()
 {
-    // The view lets go first: it draws pages in a thread of its own, which is done with the
-    // document once the view has been given another.
+    // The view's drawing thread lets go of the document once it has drawn the page at hand.
     m_view->setDocument(nullptr);
-    delete m_document;
-    m_document = nullptr;
-    delete m_bytes;
-    m_bytes = nullptr;
 }
 
 void PdfPreview::showNote(const QString &text)
@@ -180,7 +150,7 @@ void PdfPreview::showFile(const QString &path)
 {
     // The file shown already, unchanged since it was read, is not read again: a click in the
     // list or a refill would otherwise read a large scan from the share each time.
-    if (m_document && !path.isEmpty() && path == m_path) {
+    if (m_view->hasDocument() && !path.isEmpty() && path == m_path) {
         const QFileInfo now(path);
         if (now.isFile() && now.size() == m_shownSize && now.lastModified() == m_shownTime)
             return;
@@ -211,28 +181,19 @@ void PdfPreview::showFile(const QString &path)
     if (bytes.isEmpty())
         return showNote(kDamaged);
 
-    auto *source = new QBuffer(this);
-    source->setData(bytes);
-    source->open(QIODevice::ReadOnly);
-    auto *document = new QPdfDocument(this);
-    document->load(source);
-    const bool ready = document->status() == QPdfDocument::Status::Ready;
-    if (!ready || document->pageCount() < 1) {
-        const QString why = ready ? kNoPages : whyNotLoaded(document->error());
-        delete document;
-        delete source;
-        return showNote(why);
-    }
+    // Poppler reads the pages from the bytes, which it keeps.
+    std::shared_ptr<Poppler::Document> document = Poppler::Document::loadFromData(bytes);
+    if (!document)
+        return showNote(kDamaged);
+    if (document->isLocked())
+        return showNote(kProtected);
+    if (document->numPages() < 1)
+        return showNote(kNoPages);
 
-    m_document = document;
-    m_bytes = source;
     m_shownSize = info.size();
     m_shownTime = info.lastModified();
-    m_view->setDocument(document);
     // A new file starts at its first page, whichever page the last one was turned to.
-    m_view->pageNavigator()->clear();
-    m_view->verticalScrollBar()->setValue(0);
-    m_view->horizontalScrollBar()->setValue(0);
+    m_view->setDocument(std::move(document));
     m_note->clear();
     m_area->setCurrentWidget(m_view);
     updateControls();
@@ -240,12 +201,12 @@ void PdfPreview::showFile(const QString &path)
 
 int PdfPreview::pageCount() const
 {
-    return m_document ? m_document->pageCount() : 0;
+    return m_view->hasDocument() ? m_view->pageCount() : 0;
 }
 
 int PdfPreview::currentPage() const
 {
-    return m_document ? m_view->pageNavigator()->currentPage() : -1;
+    return m_view->hasDocument() ? m_view->currentPage() : -1;
 }
 
 QString PdfPreview::note() const
@@ -265,20 +226,14 @@ void PdfPreview::previousPage()
 
 void PdfPreview::goToPage(int page)
 {
-    if (!m_document || page < 0 || page >= pageCount())
+    if (!m_view->hasDocument())
         return;
-    QPdfPageNavigator *navigator = m_view->pageNavigator();
-    navigator->jump(page, {}, navigator->currentZoom());
-    // The view takes the page at two fifths of its height for the current one. Small pages put
-    // a later one there, and the last pages cannot scroll up to the top: the page turned to
-    // stays the current one all the same, or "previous" could never leave it.
-    if (navigator->currentPage() != page)
-        navigator->update(page, {}, navigator->currentZoom());
+    m_view->goToPage(page);
 }
 
 void PdfPreview::fitToWidth()
 {
-    m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    m_view->fitToWidth();
     updateControls();
 }
 
@@ -294,26 +249,10 @@ void PdfPreview::zoomOut()
 
 void PdfPreview::zoomBy(qreal step)
 {
-    if (!m_document)
+    if (!m_view->hasDocument())
         return;
-    qreal factor = m_view->zoomFactor();
-    if (m_view->zoomMode() != QPdfView::ZoomMode::Custom) {
-        // From the scale the fitted pages are drawn at, as the view works it out: points to
-        // pixels at the screen's logical resolution, the margins left aside.
-        const QSizeF points = m_document->pagePointSize(std::max(currentPage(), 0));
-        const QScreen *screen = QGuiApplication::primaryScreen();
-        const qreal pixelsPerPoint = (screen ? screen->logicalDotsPerInch() : 96.0) / 72.0;
-        const QMargins margins = m_view->documentMargins();
-        const int usable = m_view->viewport()->width() - margins.left() - margins.right();
-        if (points.width() > 0 && usable > 0)
-            factor = usable / (points.width() * pixelsPerPoint);
-    }
-    // The same part of the document stays in sight.
-    QScrollBar *bar = m_view->verticalScrollBar();
-    const qreal place = bar->maximum() > 0 ? qreal(bar->value()) / bar->maximum() : 0;
-    m_view->setZoomMode(QPdfView::ZoomMode::Custom);
-    m_view->setZoomFactor(std::clamp(factor * step, kLeastZoom, kMostZoom));
-    bar->setValue(qRound(place * bar->maximum()));
+    // From the scale the pages are drawn at, fitted ones too; the same part stays in sight.
+    m_view->setZoomFactor(std::clamp(m_view->zoomFactor() * step, kLeastZoom, kMostZoom));
     updateControls();
 }
 
@@ -326,7 +265,7 @@ void PdfPreview::updateControls()
                                    : QString());
     m_previous->setEnabled(pages > 0 && page > 0);
     m_next->setEnabled(pages > 0 && page < pages - 1);
-    const bool fitted = m_view->zoomMode() == QPdfView::ZoomMode::FitToWidth;
+    const bool fitted = m_view->fitsWidth();
     m_fitWidth->setChecked(fitted);
     m_fitWidth->setEnabled(pages > 0);
     m_zoomOut->setEnabled(pages > 0 && (fitted || m_view->zoomFactor() > kLeastZoom));

@@ -3,11 +3,9 @@
 #include <QDateTime>
 #include <QWidget>
 
+class PdfPages;
 class QBoxLayout;
-class QBuffer;
 class QLabel;
-class QPdfDocument;
-class QPdfView;
 class QStackedWidget;
 class QToolButton;
 
@@ -59,14 +57,11 @@ private:
     void updateControls();
 
     QString m_path;
-    // The shown PDF and the bytes it reads its pages from; both null when none is shown.
-    QPdfDocument *m_document = nullptr;
-    QBuffer *m_bytes = nullptr;
     qint64 m_shownSize = -1; // of the file when it was read
     QDateTime m_shownTime;
 
     QStackedWidget *m_area = nullptr; // the pages, or the note in their place
-    QPdfView *m_view = nullptr;
+    PdfPages *m_view = nullptr; // the shown PDF's pages, read from memory
     QLabel *m_note = nullptr;
     QLabel *m_pageLabel = nullptr;
     // The page's buttons beside the zoom's, or over them where the preview is narrow.

@@ -4,6 +4,7 @@
 
 #include "activewindow.h"
 #include "clerkdesk.h"
+#include "record/pdfpages.h"
 #include "record/pdfpreview.h"
 #include "testscreen.h"
 
@@ -11,7 +12,6 @@
 #include <QComboBox>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPdfView>
 #include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -151,7 +151,7 @@ private slots:
         FrmMenuGuncelleme *page = desk.openFromTheList(11);
         auto *preview = page->findChild<PdfPreview *>();
         QVERIFY(preview && preview->isVisible());
-        auto *view = preview->findChild<QPdfView *>(u"previewPages"_s);
+        auto *view = preview->findChild<PdfPages *>(u"previewPages"_s);
 
         // A page as tall, for this view, as needs the vertical scroll bar only while the bar is
         // not there: fitted to the width, it grows taller as the bar goes.

@@ -1,5 +1,6 @@
 #include "db/customsschema.h"
 #include "platform/usersettings.h"
+#include "record/pdfpages.h"
 #include "record/pdfpreview.h"
 #include "recordfixture.h"
 
@@ -9,8 +10,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
-#include <QPdfPageRenderer>
-#include <QPdfView>
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -142,7 +141,7 @@ struct Shown
     template <typename T> T *child(const QString &name) { return preview.findChild<T *>(name); }
     QString pageLabel() { return child<QLabel>(u"previewPage"_s)->text(); }
     bool enabled(const QString &name) { return child<QToolButton>(name)->isEnabled(); }
-    QPdfView *view() { return child<QPdfView>(u"previewPages"_s); }
+    PdfPages *view() { return child<PdfPages>(u"previewPages"_s); }
     // The pages' width beyond the view's, in pixels.
     int overflow() { return view()->horizontalScrollBar()->maximum(); }
 
@@ -267,7 +266,7 @@ private slots:
         QCOMPARE(preview.note(), note);
         QCOMPARE(preview.pageCount(), 0);
         QCOMPARE(preview.currentPage(), -1);
-        QCOMPARE(shown.view()->document(), nullptr);
+        QVERIFY(!shown.view()->hasDocument());
         QVERIFY(shown.child<QLabel>(u"previewNote"_s)->isVisible());
         QVERIFY(!shown.view()->isVisible());
         QCOMPARE(shown.pageLabel(), QString());
@@ -289,7 +288,7 @@ private slots:
     void longScanDrawsOnlyWhatIsInSight()
     {
         Shown shown;
-        QSignalSpy drawn(shown.child<QPdfPageRenderer>(QString()), &QPdfPageRenderer::pageRendered);
+        QSignalSpy drawn(shown.view(), &PdfPages::pageRendered);
         shown.preview.showFile(path(u"large.pdf"_s));
         QCOMPARE(shown.preview.pageCount(), 200);
         QCOMPARE(shown.pageLabel(), u"Sayfa 1 / 200"_s);
@@ -321,13 +320,13 @@ private slots:
         QCOMPARE(shown.preview.pageCount(), 3);
         QVERIFY(!heldOpen(scan));
 
-        QSignalSpy drawn(shown.child<QPdfPageRenderer>(QString()), &QPdfPageRenderer::pageRendered);
+        QSignalSpy drawn(shown.view(), &PdfPages::pageRendered);
         QVERIFY(QFile::remove(scan));
         shown.preview.nextPage();
         shown.preview.nextPage();
         QCOMPARE(shown.preview.currentPage(), 2);
         QTRY_VERIFY(drawnPages(drawn).contains(2));
-        QVERIFY(!drawn.constLast().at(2).value<QImage>().isNull());
+        QVERIFY(!drawn.constLast().at(1).value<QImage>().isNull());
     }
 
     // Zooming starts from the width the pages were fitted to.
@@ -342,7 +341,7 @@ private slots:
         const int fitted = shown.view()->viewport()->width();
 
         preview.zoomIn();
-        QCOMPARE(shown.view()->zoomMode(), QPdfView::ZoomMode::Custom);
+        QVERIFY(!shown.view()->fitsWidth());
         QVERIFY(!fit->isChecked());
         // A quarter wider than fitted, margins aside.
         const QMargins around = shown.view()->documentMargins();
@@ -359,7 +358,7 @@ private slots:
 
         QTest::mouseClick(fit, Qt::LeftButton);
         QVERIFY(fit->isChecked());
-        QCOMPARE(shown.view()->zoomMode(), QPdfView::ZoomMode::FitToWidth);
+        QVERIFY(shown.view()->fitsWidth());
         shown.preview.resize(600, 560);
         QTRY_COMPARE(shown.view()->viewport()->width(), 600 - (420 - fitted));
         QCOMPARE(shown.overflow(), 0);
