@@ -51,6 +51,7 @@ automake
 libtool
 tcl
 dpkg-dev
+gperf
 nsis
 wine64
 locales

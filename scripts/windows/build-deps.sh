@@ -65,7 +65,7 @@ cpp = '$CXX'
 ar = '$AR'
 strip = '$STRIP'
 windres = '$WINDRES'
-pkg-config = 'pkg-config'
+pkgconfig = 'pkg-config'
 
 [properties]
 pkg_config_libdir = '$prefix/lib/pkgconfig'
@@ -148,7 +148,7 @@ fi
 
 if step libffi; then
     unpack libffi "$LIBFFI_DEB" "libffi-$LIBFFI_VERSION"
-    rm -rf "$work/libffi" && cp -r "$src/libffi-$LIBFFI_VERSION" "$work/libffi"
+    rm -rf "$work/libffi" && cp -a "$src/libffi-$LIBFFI_VERSION" "$work/libffi"
     (cd "$work/libffi" && configure_host --disable-docs --disable-multi-os-directory &&
         make -j"$jobs" >/dev/null && make install >/dev/null)
     done_step libffi "$LIBFFI_VERSION"
@@ -156,20 +156,23 @@ fi
 
 if step pcre2; then
     unpack pcre2 "$PCRE2_DEB" "pcre2-$PCRE2_VERSION"
-    rm -rf "$work/pcre2" && cp -r "$src/pcre2-$PCRE2_VERSION" "$work/pcre2"
+    rm -rf "$work/pcre2" && cp -a "$src/pcre2-$PCRE2_VERSION" "$work/pcre2"
     (cd "$work/pcre2" && configure_host --disable-pcre2grep-libz --disable-pcre2grep-libbz2 \
         --disable-pcre2test-libreadline && make -j"$jobs" >/dev/null && make install >/dev/null)
     done_step pcre2 "$PCRE2_VERSION"
 fi
 
-# libintl, for GLib's messages (the program itself does not translate through it).
+# libintl, for GLib's messages (the program itself does not translate through it). Its
+# dcigettext.c calls _wgetcwd undeclared, which would cut the pointer it returns to an int.
 if step libintl; then
     unpack gettext "$GETTEXT_DEB" "gettext-$GETTEXT_VERSION"
-    rm -rf "$work/gettext" && cp -r "$src/gettext-$GETTEXT_VERSION" "$work/gettext"
+    printf '#include <stddef.h>\nwchar_t *_wgetcwd(wchar_t *buffer, int size);\n' >"$work/wgetcwd.h"
+    rm -rf "$work/gettext" && cp -a "$src/gettext-$GETTEXT_VERSION" "$work/gettext"
     (cd "$work/gettext/gettext-runtime" &&
         configure_host --disable-java --disable-csharp --disable-libasprintf \
-            --enable-threads=windows --with-libiconv-prefix="$prefix" &&
-        make -C gnulib-lib -j"$jobs" >/dev/null && make -C intl -j"$jobs" >/dev/null &&
+            --enable-threads=windows --with-libiconv-prefix="$prefix" \
+            CFLAGS="-O2 -include $work/wgetcwd.h" &&
+        make -C intl -j"$jobs" >/dev/null &&
         make -C intl install >/dev/null)
     done_step libintl "$GETTEXT_VERSION"
 fi
@@ -189,7 +192,7 @@ fi
 
 if step gmime; then
     unpack gmime "$GMIME_DEB" "gmime-$GMIME_VERSION"
-    rm -rf "$work/gmime" && cp -r "$src/gmime-$GMIME_VERSION" "$work/gmime"
+    rm -rf "$work/gmime" && cp -a "$src/gmime-$GMIME_VERSION" "$work/gmime"
     (cd "$work/gmime" && configure_host --disable-introspection --disable-vala \
         --disable-crypto --without-libidn --disable-glibtest \
         am_cv_func_iconv=yes am_cv_lib_iconv=yes LIBS="-liconv" &&
@@ -216,7 +219,7 @@ fi
 
 # SQLite and qtbase (Core, Gui, Widgets, Sql with its SQLite and ODBC drivers, Network, Test).
 if step qtbase; then
-    sh "$here/scripts/windows/build-qt.sh" "$prefix" "$work/qt"
+    sh "$here/scripts/windows/build-qt.sh" "$prefix" "$work"
     done_step qtbase "$QT_VERSION"
 fi
 
