@@ -52,6 +52,7 @@ libtool
 tcl
 dpkg-dev
 gperf
+gtk-doc-tools
 nsis
 wine64
 locales

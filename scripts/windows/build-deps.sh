@@ -70,6 +70,12 @@ pkgconfig = 'pkg-config'
 [properties]
 pkg_config_libdir = '$prefix/lib/pkgconfig'
 
+[built-in options]
+c_args = ['-I$prefix/include']
+cpp_args = ['-I$prefix/include']
+c_link_args = ['-L$prefix/lib']
+cpp_link_args = ['-L$prefix/lib']
+
 [host_machine]
 system = 'windows'
 cpu_family = 'x86_64'
@@ -114,7 +120,8 @@ EOF
         >"$work/zlib-setup.out"
     cmake --build "$work/zlib-build" -j "$jobs" >/dev/null
     cmake --install "$work/zlib-build" >/dev/null
-    # The static one would be taken for the import library by some.
+    # zlib.pc and every library's build ask for -lz; the static one is left out of reach.
+    cp "$prefix/lib/libzlib.dll.a" "$prefix/lib/libz.dll.a"
     rm -f "$prefix/lib/libzlibstatic.a"
     done_step zlib "$ZLIB_VERSION"
 fi
@@ -136,7 +143,7 @@ extern "C" {
 typedef void *iconv_t;
 iconv_t iconv_open(const char *tocode, const char *fromcode);
 int iconv_close(iconv_t cd);
-size_t iconv(iconv_t cd, const char **inbuf, size_t *inbytesleft, char **outbuf,
+size_t iconv(iconv_t cd, char **inbuf, size_t *inbytesleft, char **outbuf,
              size_t *outbytesleft);
 #ifdef __cplusplus
 }
@@ -193,10 +200,20 @@ fi
 if step gmime; then
     unpack gmime "$GMIME_DEB" "gmime-$GMIME_VERSION"
     rm -rf "$work/gmime" && cp -a "$src/gmime-$GMIME_VERSION" "$work/gmime"
-    (cd "$work/gmime" && configure_host --disable-introspection --disable-vala \
+    # Which names Windows' iconv knows the charsets by is asked of Windows itself: the probe
+    # GMime's configure would run, run under Wine.
+    (cd "$work/gmime" &&
+        $CC -O2 -I"$prefix/include" iconv-detect.c -L"$prefix/lib" -liconv -o iconv-detect.exe &&
+        cp "$prefix/bin/libiconv-2.dll" . &&
+        WINEPREFIX="$work/wine" WINEDEBUG=-all /usr/lib/wine/wine64 ./iconv-detect.exe \
+            >/dev/null 2>&1 && test -s iconv-detect.h)
+    # Debian's source comes without its generated configure.
+    (cd "$work/gmime" && NOCONFIGURE=1 ./autogen.sh >autogen.out 2>&1 &&
+        configure_host --disable-introspection --disable-vala ac_cv_have_iconv_detect_h=yes \
         --disable-crypto --without-libidn --disable-glibtest \
         am_cv_func_iconv=yes am_cv_lib_iconv=yes LIBS="-liconv" &&
-        make -C gmime -j"$jobs" >/dev/null && make -C gmime install >/dev/null &&
+        make -C util -j"$jobs" >/dev/null && make -C gmime -j"$jobs" >/dev/null &&
+        make -C gmime install >/dev/null &&
         make install-pkgconfigDATA >/dev/null)
     done_step gmime "$GMIME_VERSION"
 fi
