@@ -77,10 +77,18 @@ QString systemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+bool isOutOfSpace(int error)
+{
+#ifdef EDQUOT // no quotas in the C library of Windows
+    if (error == EDQUOT)
+        return true;
+#endif
+    return error == ENOSPC || error == EFBIG;
+}
+
 Failure writeFailure(const QString &path, int error)
 {
-    return notWritten(path, systemReason(error),
-                      error == ENOSPC || error == EFBIG || error == EDQUOT);
+    return notWritten(path, systemReason(error), isOutOfSpace(error));
 }
 
 void addMailboxes(InternetAddressList *list, const QList<Mailbox> &mailboxes)

@@ -16,6 +16,9 @@
 #include <QSqlResult>
 #include <QUrl>
 
+#ifdef Q_OS_WIN
+#include <windows.h> // before the ODBC headers, which build on its types
+#endif
 #include <sqlite3.h>
 
 #include <sql.h>
