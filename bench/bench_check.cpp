@@ -5,7 +5,7 @@
 // 28,000 paths for 50,000 declarations. The archive is made larger here: one UPDATE gives every
 // declaration one to three PDFs under a temporary archive root (two on average, 100,000 files for
 // 50,000 declarations), each written as a small file, and a few unrecorded files lie beside them.
-// The database and the archive are built in a child process, so that the peak memory reported is
+// The database and the archive are built by this program run again, so that the peak memory reported is
 // the check's and not the generator's.
 // Usage: bench_check [declarations] [seed] [runs]
 #include "benchsupport.h"
@@ -24,11 +24,10 @@
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -96,13 +95,18 @@ qsizetype writeArchive(const Database &db)
     return written;
 }
 
-// The floor's walk: find's output read whole; gives the milliseconds and the files listed.
+// The floor's walk: find's output (dir's on Windows) read whole; gives the milliseconds and the files listed.
 double findAlone(const QString &root, qsizetype *files)
 {
     QElapsedTimer timer;
     timer.start();
     QProcess find;
+#ifdef Q_OS_WIN
+    find.start(u"cmd.exe"_s, {u"/c"_s, u"dir"_s, u"/s"_s, u"/b"_s, u"/a-d"_s,
+                              QDir::toNativeSeparators(root)});
+#else
     find.start(u"find"_s, {root, u"-type"_s, u"f"_s});
+#endif
     if (!find.waitForFinished(-1) || find.exitStatus() != QProcess::NormalExit ||
         find.exitCode() != 0)
         fail(u"find: "_s + QString::fromLocal8Bit(find.readAllStandardError()));
@@ -117,17 +121,21 @@ int main(int argc, char *argv[])
 {
     const DemoArguments args = demoArguments(argc, argv, 50000, 5);
     const BenchEnvironment environment;
-    QTemporaryDir work;
-    if (!work.isValid())
-        fail(u"no temporary folder"_s);
-    const QString databasePath = work.filePath(u"DoraxDB.sqlite"_s);
-    const QString root = work.filePath(u"Arsiv"_s);
-    const InstallPaths paths(work.filePath(u"Tovarmesk"_s));
+    // This program runs itself again as the builder, which fills the database and writes the
+    // archive in the folder it is given.
+    const QString builderFolder = qEnvironmentVariable("BENCH_CHECK_BUILDER");
+    std::optional<QTemporaryDir> work;
+    if (builderFolder.isEmpty()) {
+        work.emplace();
+        if (!work->isValid())
+            fail(u"no temporary folder"_s);
+    }
+    const QDir folder(builderFolder.isEmpty() ? work->path() : builderFolder);
+    const QString databasePath = folder.filePath(u"DoraxDB.sqlite"_s);
+    const QString root = folder.filePath(u"Arsiv"_s);
+    const InstallPaths paths(folder.filePath(u"Tovarmesk"_s));
 
-    const pid_t builder = fork();
-    if (builder < 0)
-        fail(u"fork failed"_s);
-    if (builder == 0) {
+    if (!builderFolder.isEmpty()) {
         QCoreApplication app(argc, argv);
         const double generated = generateDemoDatabase(databasePath, args.declarations, args.seed);
         QElapsedTimer timer;
@@ -140,14 +148,23 @@ int main(int argc, char *argv[])
         std::printf("generated %d declarations in %.0f ms; %lld archive files written in %.0f ms\n",
                     args.declarations, generated, static_cast<long long>(written),
                     timer.nsecsElapsed() / 1e6);
-        std::fflush(stdout);
-        _exit(0);
+        return 0;
     }
-    int status = 0;
-    if (waitpid(builder, &status, 0) != builder || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        fail(u"building the archive failed"_s);
 
     QCoreApplication app(argc, argv);
+    {
+        QProcess builder;
+        builder.setProcessChannelMode(QProcess::ForwardedChannels);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"BENCH_CHECK_BUILDER"_s, folder.path());
+        builder.setProcessEnvironment(environment);
+        builder.start(QCoreApplication::applicationFilePath(),
+                      QCoreApplication::arguments().mid(1));
+        if (!builder.waitForFinished(-1) || builder.exitStatus() != QProcess::NormalExit ||
+            builder.exitCode() != 0)
+            fail(u"building the archive failed"_s);
+    }
+
     if (!QDir().mkpath(paths.settingsDir()) || !ArsivYeri_yaz(paths, root))
         fail(u"cannot write the archive location"_s);
     Database db;

@@ -17,7 +17,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#ifndef Q_OS_WIN
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -26,6 +28,16 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// What earlier steps left waiting to be written goes to disk before the next step is timed.
+// Windows gives an unprivileged process no flush of the whole system: there the cache of the
+// volume is left as it is.
+void flushWrites()
+{
+#ifndef Q_OS_WIN
+    ::sync();
+#endif
+}
 
 [[noreturn]] void fail(const QString &what)
 {
@@ -261,7 +273,7 @@ int main(int argc, char *argv[])
         ExportRun exported;
         double copiedMs = 0;
         for (int turn = 0; turn < 2; ++turn) {
-            ::sync();
+            flushWrites();
             if ((turn == 0) == (run % 2 == 0))
                 exported = exportAll(db, paths, exportFolder, keys);
             else
@@ -270,7 +282,7 @@ int main(int argc, char *argv[])
         if (exported.failed != 0 || exported.copied != stored.size())
             fail(u"export: "_s + QString::number(exported.failed) + u" failed, "_s +
                  QString::number(exported.copied) + u" PDFs copied"_s);
-        ::sync();
+        flushWrites();
         const Parts alone = exportParts(db, keys, stored, partsFolder);
         if (run == 0) {
             first = exported;

@@ -5,6 +5,7 @@
 #include "platform/sqliteextensions.h"
 
 #include <QElapsedTimer>
+#include <QSettings>
 
 #include <sqlite3.h>
 #ifdef Q_OS_WIN
@@ -37,6 +38,8 @@ BenchEnvironment::BenchEnvironment()
 {
     qputenv("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM", u"offscreen"_s).toUtf8());
     qputenv("XDG_CONFIG_HOME", m_settings.path().toLocal8Bit());
+    QSettings::setDefaultFormat(QSettings::IniFormat); // not the registry on Windows
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
 }
 
 double generateDemoDatabase(const QString &path, int declarations, quint32 seed)

@@ -12,6 +12,7 @@ export PKG_CONFIG_PATH=
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$build.toolchain.cmake" -DCMAKE_PREFIX_PATH="$prefix" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DQt6HostInfo_DIR=/usr/lib/x86_64-linux-gnu/cmake/Qt6HostInfo "$@"
+    -DQt6HostInfo_DIR=/usr/lib/x86_64-linux-gnu/cmake/Qt6HostInfo \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$here/scripts/windows/wine-run.sh" "$@"
 cmake --build "$build" --parallel
 echo "$build"

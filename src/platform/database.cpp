@@ -1,6 +1,7 @@
 #include "database.h"
 
 #include "sqliteextensions.h"
+#include "usersettings.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -36,11 +37,14 @@ constexpr int kNotOpenNumber = 3704; // the number a closed connection has alway
 
 // A connection-string value holding ";" or beginning with "{" goes in braces, so that it stays
 // one value and cannot add keys to the string. FreeTDS ends a braced value at the first "};"
-// and un-doubles nothing, so such a value cannot be written at all (see odbcConnectionString).
-QString connectionValue(const QString &value)
+// and un-doubles nothing, so such a value cannot be written at all (see odbcConnectionString);
+// Microsoft's drivers read "}}" inside braces as one "}".
+QString connectionValue(const QString &value, bool freeTds)
 {
     if (!value.contains(u';') && !value.startsWith(u'{'))
         return value;
+    if (!freeTds)
+        return u'{' + QString(value).replace(u"}"_s, u"}}"_s) + u'}';
     return u'{' + value + u'}';
 }
 
@@ -271,7 +275,84 @@ Backend backendFor(const QString &server)
                                                                  : Backend::SqlServer;
 }
 
-Result<QString> odbcConnectionString(const ConnectionSettings &settings)
+QList<InstalledOdbcDriver> installedOdbcDrivers()
+{
+    QList<InstalledOdbcDriver> drivers;
+    SQLHENV env = SQL_NULL_HENV;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
+        return drivers;
+    const auto freeEnv = qScopeGuard([env] { SQLFreeHandle(SQL_HANDLE_ENV, env); });
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLWCHAR name[256];
+    SQLWCHAR attributes[4096];
+    SQLSMALLINT nameLength = 0;
+    SQLSMALLINT attributesLength = 0;
+    for (SQLUSMALLINT direction = SQL_FETCH_FIRST;; direction = SQL_FETCH_NEXT) {
+        const SQLRETURN r = SQLDriversW(env, direction, name, SQLSMALLINT(std::size(name)),
+                                        &nameLength, attributes,
+                                        SQLSMALLINT(std::size(attributes)), &attributesLength);
+        if (!SQL_SUCCEEDED(r))
+            break;
+        static_assert(sizeof(SQLWCHAR) == sizeof(char16_t));
+        InstalledOdbcDriver driver;
+        driver.name = QString::fromUtf16(reinterpret_cast<const char16_t *>(name));
+        // The attributes: "key=value" pairs, each ended by a NUL, the list by a second NUL.
+        for (const SQLWCHAR *pair = attributes; *pair;) {
+            const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(pair));
+            if (text.startsWith(u"Driver="_s, Qt::CaseInsensitive))
+                driver.file = text.mid(7);
+            pair += text.size() + 1;
+            if (pair >= attributes + std::size(attributes))
+                break;
+        }
+        drivers.append(driver);
+    }
+    return drivers;
+}
+
+OdbcDriver chooseOdbcDriver(const QList<InstalledOdbcDriver> &installed, const QString &named,
+                            const QStringList &preferred)
+{
+    const auto isFreeTds = [&](const QString &name) {
+        if (name.contains(u"FreeTDS"_s, Qt::CaseInsensitive))
+            return true;
+        for (const InstalledOdbcDriver &driver : installed) {
+            if (driver.name.compare(name, Qt::CaseInsensitive) == 0)
+                return QFileInfo(driver.file).fileName().contains(u"tdsodbc"_s,
+                                                                  Qt::CaseInsensitive);
+        }
+        return false;
+    };
+    const QString wanted = named.trimmed();
+    if (!wanted.isEmpty())
+        return {wanted, isFreeTds(wanted)};
+    for (const QString &name : preferred) {
+        for (const InstalledOdbcDriver &driver : installed) {
+            if (driver.name.compare(name, Qt::CaseInsensitive) == 0)
+                return {driver.name, isFreeTds(driver.name)};
+        }
+    }
+    const QString fallback = preferred.isEmpty() ? u"FreeTDS"_s : preferred.last();
+    return {fallback, isFreeTds(fallback)};
+}
+
+QStringList preferredOdbcDrivers()
+{
+#ifdef Q_OS_WIN
+    return {u"ODBC Driver 18 for SQL Server"_s, u"ODBC Driver 17 for SQL Server"_s,
+            u"SQL Server"_s};
+#else
+    return {u"FreeTDS"_s};
+#endif
+}
+
+OdbcDriver sqlServerDriver()
+{
+    const QString named = userSettings()->value(u"SqlServer/OdbcDriver"_s).toString();
+    return chooseOdbcDriver(installedOdbcDrivers(), named, preferredOdbcDrivers());
+}
+
+Result<QString> odbcConnectionString(const ConnectionSettings &settings, const OdbcDriver &driver)
 {
     for (const QString &value :
          {settings.server, settings.database, settings.login, settings.password}) {
@@ -282,10 +363,13 @@ Result<QString> odbcConnectionString(const ConnectionSettings &settings)
     }
     // SERVER takes host, host,port or host\instance as typed; no PORT key, which would override
     // it. The closing ";" keeps the NUL that Qt hands over out of the last value.
-    return u"DRIVER={FreeTDS};SERVER="_s + connectionValue(settings.server) + u";DATABASE="_s +
-           connectionValue(settings.database) + u";UID="_s + connectionValue(settings.login) +
-           u";PWD="_s + connectionValue(settings.password) +
-           u";TDS_Version=7.4;ClientCharset=UTF-8;"_s;
+    const auto value = [&](const QString &v) { return connectionValue(v, driver.freeTds); };
+    QString text = u"DRIVER={"_s + driver.name + u"};SERVER="_s + value(settings.server) +
+                   u";DATABASE="_s + value(settings.database) + u";UID="_s +
+                   value(settings.login) + u";PWD="_s + value(settings.password) + u';';
+    if (driver.freeTds)
+        text += u"TDS_Version=7.4;ClientCharset=UTF-8;"_s;
+    return text;
 }
 
 QStringList driverRecords(const QString &driverText)
@@ -385,7 +469,7 @@ Status Database::open(const ConnectionSettings &settings, int loginTimeoutSecond
         return {};
     }
 
-    const auto connectionString = odbcConnectionString(settings);
+    const auto connectionString = odbcConnectionString(settings, sqlServerDriver());
     if (!connectionString)
         return connectionString.failure();
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QODBC"_s, m_connectionName);

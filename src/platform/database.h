@@ -36,9 +36,36 @@ enum class Backend
 // path of a SQLite file.
 Backend backendFor(const QString &server);
 
-// DSN-less connection string for the FreeTDS ODBC driver. A value holding "};" cannot be
-// passed to the driver intact and is refused.
-Result<QString> odbcConnectionString(const ConnectionSettings &settings);
+// An ODBC driver for SQL Server, by the name it is installed under.
+struct OdbcDriver
+{
+    QString name;
+    bool freeTds = false; // FreeTDS takes its protocol version and character set as keywords
+};
+
+// The ODBC drivers the driver manager knows: name and library file, as it lists them.
+struct InstalledOdbcDriver
+{
+    QString name;
+    QString file;
+};
+QList<InstalledOdbcDriver> installedOdbcDrivers();
+
+// The driver to connect with: the one the user's setting "SqlServer/OdbcDriver" names; else the
+// first of `preferred` that is installed; else the last of `preferred`. A driver is FreeTDS by its
+// name or by its library's.
+OdbcDriver chooseOdbcDriver(const QList<InstalledOdbcDriver> &installed, const QString &named,
+                            const QStringList &preferred);
+// This system's preference: Microsoft's drivers 18 and 17, else the "SQL Server" driver every
+// Windows has; FreeTDS elsewhere.
+QStringList preferredOdbcDrivers();
+// The choice for this workstation, from its installed drivers and its setting.
+OdbcDriver sqlServerDriver();
+
+// DSN-less connection string for an ODBC driver for SQL Server. A value holding "};" cannot be
+// passed to a driver intact and is refused.
+Result<QString> odbcConnectionString(const ConnectionSettings &settings,
+                                     const OdbcDriver &driver = {QStringLiteral("FreeTDS"), true});
 
 // The diagnostic records inside a driver's error text, each without its bracketed prefixes
 // ("[FreeTDS][SQL Server]"), in order.

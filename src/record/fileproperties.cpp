@@ -8,6 +8,7 @@
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+#include <shellapi.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -24,7 +25,24 @@ int platformAttributes(const QString &path, QString *shortName)
     const DWORD bits = GetFileAttributesW(native.c_str());
     return bits == INVALID_FILE_ATTRIBUTES ? 0 : int(bits & 0x3F);
 }
+
+// The type as Explorer names it, from the registry's description of the extension's file type
+// ("Adobe Acrobat Document"); the MIME type's description where none is registered.
+QString typeName(const QFileInfo &info)
+{
+    const std::wstring native = QDir::toNativeSeparators(info.absoluteFilePath()).toStdWString();
+    SHFILEINFOW shell{};
+    if (SHGetFileInfoW(native.c_str(), 0, &shell, sizeof shell, SHGFI_TYPENAME) != 0 &&
+        shell.szTypeName[0] != 0)
+        return QString::fromWCharArray(shell.szTypeName);
+    return QMimeDatabase().mimeTypeForFile(info).comment();
+}
 #else
+QString typeName(const QFileInfo &info)
+{
+    return QMimeDatabase().mimeTypeForFile(info).comment();
+}
+
 // No attribute bits here: read-only is a file its owner may not write, hidden a name that
 // begins with a dot; there is no archive or system bit and no short name.
 int platformAttributes(const QString &path, QString *shortName)
@@ -52,7 +70,7 @@ Result<FileProperties> readFileProperties(const QString &path)
 
     FileProperties properties;
     properties.name = info.fileName();
-    properties.type = QMimeDatabase().mimeTypeForFile(info).comment();
+    properties.type = typeName(info);
     properties.size = info.size();
     properties.modified = info.lastModified();
     properties.accessed = info.lastRead();

@@ -482,6 +482,8 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(int, status);
         QFETCH(QString, err);
+        if (!kSpecialFiles)
+            QSKIP("a FIFO or /dev/zero in a folder is a Linux facility");
         ExportOffice office;
         SmtpStandIn::Options options;
         options.refused = {u"ret@gumruk.test"_s};

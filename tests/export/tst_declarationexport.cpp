@@ -3,6 +3,7 @@
 
 #include "customsfixture.h"
 #include "export/declarationexport.h"
+#include "filesizelimit.h"
 #include "recordfixture.h"
 #include "testinstall.h"
 
@@ -11,10 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -226,22 +226,21 @@ private slots:
         QCOMPARE(filesIn(office.folder()).size(), 2);
     }
 
-    void aCopyCutShortLeavesNoFileUnderItsName()
+    void aCopyCutShortLeavesNoFileUnderItsNameOnLinux()
     {
+#ifdef Q_OS_WIN
+        QSKIP("a full disk is made with Linux's file size limit");
+#else
         Office office;
         office.declaration(1, 45,
                            {office.pdf(u"kucuk.pdf"_s, "küçük"),
                             office.pdf(u"buyuk.pdf"_s, QByteArray(300 * 1024, 'x'))});
         // Files larger than 100 KB cannot be written, as on a full disk.
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit before{};
-        getrlimit(RLIMIT_FSIZE, &before);
-        rlimit limited = before;
-        limited.rlim_cur = 100 * 1024;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
         BatchExport batch = office.run();
-        const DeclarationExport cut = batch.Dosya_Pdf_Cikart(u"1"_s);
-        setrlimit(RLIMIT_FSIZE, &before);
+        const DeclarationExport cut = [&batch] {
+            const FileSizeLimit limit(100 * 1024);
+            return batch.Dosya_Pdf_Cikart(u"1"_s);
+        }();
 
         QVERIFY(cut.failed);
         QCOMPARE(cut.notices.size(), 1);
@@ -254,6 +253,7 @@ private slots:
         QCOMPARE(cut.copied, QStringList{u"kucuk.pdf"_s});
         QVERIFY(bytesOf(office.folder() + u'/' + cut.reportName)
                     .contains("<b>Ekler:</b></td><td>kucuk.pdf</td>"));
+#endif
     }
 
     // No copy replaces a file that a declaration records, wherever it lies and however it is
@@ -379,8 +379,11 @@ private slots:
                                    u"klasöre çıkartılmalıdır."_s));
     }
 
-    void copiesAreReadableAsAnyFileMadeThere()
+    void copiesAreReadableAsAnyFileMadeThereOnLinux()
     {
+#ifdef Q_OS_WIN
+        QSKIP("file modes and the process's mask are Linux's; Windows gives the folder's access list");
+#else
         Office office;
         office.declaration(1, 45, {office.pdf(u"a.pdf"_s, "a")});
         const mode_t before = ::umask(022);
@@ -393,6 +396,7 @@ private slots:
                                    QFile::ReadOther));
             QVERIFY(!made.testAnyFlags(QFile::WriteGroup | QFile::WriteOther));
         }
+#endif
     }
 
     void aMissingFolderIsNamedAsTheClerkKnowsIt()

@@ -5,6 +5,7 @@
 #include "demo/demodata.h"
 #include "inbox/frmgelentaramalar.h"
 #include "inbox/scaninbox.h"
+#include "filesizelimit.h"
 #include "recordfixture.h"
 
 #include <QAction>
@@ -325,8 +326,11 @@ private slots:
     // Three scans, the second of which cannot be copied whole: the other two are filed, the
     // second stays in the inbox as it was, and filing again records nothing twice. A scan the
     // clerk left out stays out, across the refill that follows a run.
-    void filingGoesOnPastAFailedScan()
+    void filingGoesOnPastAFailedScanOnLinux()
     {
+#ifdef Q_OS_WIN
+        QSKIP("a full disk is made with Linux's file size limit");
+#else
         Inbox inbox;
         QVERIFY(inbox.f.ok());
         const QString first = inbox.f.scan(u"2026_123 a.pdf"_s);
@@ -388,6 +392,7 @@ private slots:
         QCOMPARE(inbox.f.customs.recordedPaths(6).size(), 1);
         QCOMPARE(RecordFixture::bytes(inbox.f.customs.recordedPaths(6).first()), bigBytes);
         QCOMPARE(inbox.inboxFiles(), (QStringList{u"2026_123 yanlış.pdf"_s, u"fatura.pdf"_s}));
+#endif
     }
 
     void aScanTakenMeanwhileIsNotFiledTwice()

@@ -11,7 +11,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifndef Q_OS_WIN
 #include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -367,20 +369,22 @@ private slots:
         QTest::newRow("directory")
             << folder << unread + folder + u" (düzenli bir dosya değil: klasör)"_s
             << FailureCode::PathFileAccessError;
-        const QString fifo = m_directory.filePath(u"kanal.vcf"_s);
-        QVERIFY(QFile::exists(fifo) || makeFifo(fifo));
-        QTest::newRow("FIFO") << fifo
-                              << unread + fifo +
-                                     u" (düzenli bir dosya değil: adlandırılmış kanal (FIFO))"_s
-                              << FailureCode::PathFileAccessError;
-        QTest::newRow("/dev/zero")
-            << u"/dev/zero"_s << unread + u"/dev/zero (düzenli bir dosya değil: aygıt)"_s
-            << FailureCode::PathFileAccessError;
-        const QString zeroLink = m_directory.filePath(u"sifir.vcf"_s);
-        QVERIFY(QFileInfo(zeroLink).isSymLink() || QFile::link(u"/dev/zero"_s, zeroLink));
-        QTest::newRow("a link to /dev/zero")
-            << zeroLink << unread + zeroLink + u" (düzenli bir dosya değil: aygıt)"_s
-            << FailureCode::PathFileAccessError;
+        if (kSpecialFiles) {
+            const QString fifo = m_directory.filePath(u"kanal.vcf"_s);
+            QVERIFY(QFile::exists(fifo) || makeFifo(fifo));
+            QTest::newRow("FIFO") << fifo
+                                  << unread + fifo +
+                                         u" (düzenli bir dosya değil: adlandırılmış kanal (FIFO))"_s
+                                  << FailureCode::PathFileAccessError;
+            QTest::newRow("/dev/zero")
+                << u"/dev/zero"_s << unread + u"/dev/zero (düzenli bir dosya değil: aygıt)"_s
+                << FailureCode::PathFileAccessError;
+            const QString zeroLink = m_directory.filePath(u"sifir.vcf"_s);
+            QVERIFY(QFileInfo(zeroLink).isSymLink() || QFile::link(u"/dev/zero"_s, zeroLink));
+            QTest::newRow("a link to /dev/zero")
+                << zeroLink << unread + zeroLink + u" (düzenli bir dosya değil: aygıt)"_s
+                << FailureCode::PathFileAccessError;
+        }
         // Sparse: nothing is written, but the size is what a wrong file would have.
         const QString huge = m_directory.filePath(u"buyuk.vcf"_s);
         QFile hugeFile(huge);
@@ -392,9 +396,11 @@ private slots:
         QFile closedFile(closed);
         QVERIFY(closedFile.open(QIODevice::WriteOnly));
         QVERIFY(closedFile.setPermissions(QFileDevice::WriteOwner));
+#ifndef Q_OS_WIN // Windows has no read permission bit to take away
         if (::geteuid() != 0) // root reads it anyway
             QTest::newRow("no right to read") << closed << unread + closed + u" (erişim izni yok)"_s
                                               << FailureCode::PermissionDenied;
+#endif
     }
     void fileFailures()
     {

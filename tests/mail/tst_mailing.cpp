@@ -524,6 +524,8 @@ private slots:
         QFETCH(QString, book);
         QFETCH(QString, title);
         QFETCH(QString, text);
+        if (!kSpecialFiles && (book.endsWith(u"fifo"_s) || book.endsWith(u"zero"_s)))
+            QSKIP("a FIFO or /dev/zero in a folder is a Linux facility");
         MailDesk desk;
         QVERIFY2(desk.start(), qPrintable(desk.server.error()));
         QFile::remove(desk.bookFile());

@@ -146,7 +146,7 @@ private slots:
     void cancelEndsTheExchangeBeforeTheMessageIsWhole();
     void unreadableAttachmentLeavesNoFile_data();
     void unreadableAttachmentLeavesNoFile();
-    void messageFileIsItsOwnersOnly();
+    void messageFileIsItsOwnersOnlyOnLinux();
 };
 
 void TestMailTransport::deliversOverEachSecurity_data()
@@ -364,6 +364,8 @@ void TestMailTransport::failuresSayWhatFailed()
     QFETCH(QString, holdAt);
     QFETCH(QString, text);
     QFETCH(int, number);
+    if (!kSpecialFiles && kind == u"fifo"_s)
+        QSKIP("a FIFO in a folder is a Linux facility");
     SmtpStandIn::Options options;
     options.silent = kind == u"silent"_s;
     options.holdAt = holdAt;
@@ -502,9 +504,13 @@ void TestMailTransport::unreadableAttachmentLeavesNoFile()
     QCOMPARE(entries(out.path()), QStringList());
 }
 
-// Whatever the process's mask, and over an older file that anyone could read.
-void TestMailTransport::messageFileIsItsOwnersOnly()
+// Whatever the process's mask, and over an older file that anyone could read. On Windows the file
+// takes the access list of its folder (the user's own), as every file the user makes does.
+void TestMailTransport::messageFileIsItsOwnersOnlyOnLinux()
 {
+#ifdef Q_OS_WIN
+    QSKIP("file modes and the process's mask are Linux's");
+#else
     const Fixture fixture;
     QFile older(fixture.messagePath());
     QVERIFY(older.open(QIODevice::WriteOnly));
@@ -521,6 +527,7 @@ void TestMailTransport::messageFileIsItsOwnersOnly()
     QCOMPARE(::stat(QFile::encodeName(fixture.messagePath()).constData(), &info), 0);
     QCOMPARE(info.st_mode & 07777, mode_t(0600));
     QVERIFY(!fileBytes(fixture.messagePath()).isEmpty());
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestMailTransport)

@@ -56,6 +56,75 @@ private slots:
         QCOMPARE(*odbcConnectionString({server, u"DoraxDB"_s, u"sa"_s, password}), expected);
     }
 
+    // Microsoft's drivers: no FreeTDS keywords, and "}" doubled inside braces as they read it.
+    void connectionStringForMicrosoftDriver()
+    {
+        const OdbcDriver driver{u"ODBC Driver 18 for SQL Server"_s, false};
+        QCOMPARE(*odbcConnectionString({u"SUNUCU\\SQLEXPRESS"_s, u"DoraxDB"_s, u"sa"_s,
+                                        u"a}b;c"_s},
+                                       driver),
+                 u"DRIVER={ODBC Driver 18 for SQL Server};SERVER=SUNUCU\\SQLEXPRESS;"
+                 u"DATABASE=DoraxDB;UID=sa;PWD={a}}b;c};"_s);
+    }
+
+    void driverChoice_data()
+    {
+        QTest::addColumn<QStringList>("installed"); // "name=library"
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("freeTds");
+        const QStringList windows = {u"SQL Server=C:\\Windows\\system32\\SQLSRV32.dll"_s,
+                                     u"ODBC Driver 17 for SQL Server=C:\\W\\msodbcsql17.dll"_s,
+                                     u"ODBC Driver 18 for SQL Server=C:\\W\\msodbcsql18.dll"_s};
+        QTest::newRow("newest Microsoft driver first")
+            << windows << QString() << u"ODBC Driver 18 for SQL Server"_s << false;
+        QTest::newRow("17 without 18") << windows.mid(0, 2) << QString()
+                                       << u"ODBC Driver 17 for SQL Server"_s << false;
+        QTest::newRow("the built-in one") << windows.mid(0, 1) << QString() << u"SQL Server"_s
+                                          << false;
+        QTest::newRow("none listed: the built-in name")
+            << QStringList() << QString() << u"SQL Server"_s << false;
+        QTest::newRow("the setting wins, spelled as set")
+            << windows << u" ODBC Driver 17 for SQL Server "_s
+            << u"ODBC Driver 17 for SQL Server"_s << false;
+        QTest::newRow("FreeTDS by its library under another name")
+            << QStringList{u"ODBC Driver 17 for SQL Server=/usr/lib/odbc/libtdsodbc.so"_s}
+            << QString() << u"ODBC Driver 17 for SQL Server"_s << true;
+        QTest::newRow("FreeTDS named by the setting")
+            << windows << u"FreeTDS"_s << u"FreeTDS"_s << true;
+        QTest::newRow("name case as installed")
+            << QStringList{u"odbc driver 18 for sql server=x.dll"_s} << QString()
+            << u"odbc driver 18 for sql server"_s << false;
+    }
+    void driverChoice()
+    {
+        QFETCH(QStringList, installed);
+        QFETCH(QString, named);
+        QFETCH(QString, name);
+        QFETCH(bool, freeTds);
+        QList<InstalledOdbcDriver> drivers;
+        for (const QString &entry : installed)
+            drivers.append({entry.section(u'=', 0, 0), entry.section(u'=', 1)});
+        const OdbcDriver chosen =
+            chooseOdbcDriver(drivers, named,
+                             {u"ODBC Driver 18 for SQL Server"_s,
+                              u"ODBC Driver 17 for SQL Server"_s, u"SQL Server"_s});
+        QCOMPARE(chosen.name, name);
+        QCOMPARE(chosen.freeTds, freeTds);
+    }
+
+    // What this workstation's driver manager lists is read whole: here, the FreeTDS driver the
+    // tests connect through, with its library.
+    void installedDriversAreListed()
+    {
+        const QList<InstalledOdbcDriver> drivers = installedOdbcDrivers();
+        const auto freeTds = std::find_if(drivers.begin(), drivers.end(), [](const auto &d) {
+            return d.file.contains(u"tdsodbc"_s, Qt::CaseInsensitive);
+        });
+        QVERIFY2(freeTds != drivers.end(), "no FreeTDS driver listed");
+        QVERIFY(sqlServerDriver().freeTds);
+    }
+
     // A value the driver would split can never reach it.
     void aValueWithBraceSemicolonIsRefused()
     {

@@ -1,5 +1,6 @@
 #include "db/customsschema.h"
 #include "platform/clock.h"
+#include "filesizelimit.h"
 #include "recordfixture.h"
 
 #include <QDir>
@@ -368,8 +369,11 @@ private slots:
         QCOMPARE(RecordFixture::entries(month(f)), QStringList{u"2010_000045.pdf"_s});
     }
 
-    void failedCopyLeavesNothing()
+    void failedCopyLeavesNothingOnLinux()
     {
+#ifdef Q_OS_WIN
+        QSKIP("a full disk is made with Linux's file size limit");
+#else
         RecordFixture f;
         QVERIFY(f.ok());
         openDeclaration(f);
@@ -390,6 +394,7 @@ private slots:
         QVERIFY(f.customs.slot(kId, 1).isNull());
         QCOMPARE(f.text(u"txtDokumanYer"_s), source);
         verifyNoLoss(f, source, bytes);
+#endif
     }
 
     // A scan that cannot be read is named by its own name, not by the archive name or the name

@@ -29,7 +29,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 

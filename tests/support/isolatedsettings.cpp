@@ -2,6 +2,7 @@
 // own, removed when the program ends, so that nothing a test remembers (filters, widths, window
 // places) reaches another test or the clerk's own settings.
 
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtGlobal>
 
@@ -10,7 +11,13 @@ namespace {
 struct IsolatedSettings
 {
     QTemporaryDir home;
-    IsolatedSettings() { qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit()); }
+    IsolatedSettings()
+    {
+        qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+        // On Windows the user's settings would be the registry, shared by every run.
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home.path());
+    }
 };
 
 const IsolatedSettings isolated;

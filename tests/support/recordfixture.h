@@ -11,9 +11,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 
 // One workstation's record page over the office's customs database and archive: its own
 // connection, its own boxes and its own hand-off pair.
@@ -104,30 +102,6 @@ private:
     std::unique_ptr<FrmAnamenu> m_main;
     QString m_inbox;
     bool m_ok = false;
-};
-
-// Lowers the largest file this process may write; SIGXFSZ is ignored, so a write beyond it
-// fails with EFBIG as a full share would. Restored when it goes out of scope.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_old;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_handler)(int) = nullptr;
 };
 
 // Reads and writes as a clerk's account would: where the tests run as root, the rights that let
