@@ -273,4 +273,14 @@ if step poppler; then
     done_step poppler "$POPPLER_VERSION"
 fi
 
+# Qt's own texts in Turkish ("Evet", "Hayır", the file dialog's): Debian's qtbase_tr.qm of the
+# same Qt version, data that is the same on every system.
+if step translations; then
+    mkdir -p "$prefix/translations"
+    cp /usr/share/qt6/translations/qtbase_tr.qm "$prefix/translations/"
+    done_step translations "$QT_VERSION"
+fi
+
+# Every library is there: CI builds for Windows only then.
+echo "$WINDEPS_KEY" > "$prefix/stamps/complete"
 echo "$prefix"

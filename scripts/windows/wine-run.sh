@@ -27,9 +27,12 @@ fi
 tds=$(find /usr/lib -name libtdsodbc.so -print -quit 2>/dev/null || true)
 if [ -n "$tds" ]; then
     mkdir -p "$state/odbc"
-    printf '[ODBC Driver 17 for SQL Server]\nDescription=FreeTDS\nDriver=%s\nUsageCount=1\n' \
-        "$tds" > "$state/odbc/odbcinst.ini.new"
-    mv "$state/odbc/odbcinst.ini.new" "$state/odbc/odbcinst.ini"
+    printf '[ODBC Driver 17 for SQL Server]\nDescription=FreeTDS\nDriver=%s\nUsageCount=1\n\n' \
+        "$tds" > "$state/odbc/odbcinst.ini.new.$$"
+    # and under its own name, which the stand-in's self-test names
+    printf '[FreeTDS]\nDescription=FreeTDS\nDriver=%s\nUsageCount=1\n' \
+        "$tds" >> "$state/odbc/odbcinst.ini.new.$$"
+    mv "$state/odbc/odbcinst.ini.new.$$" "$state/odbc/odbcinst.ini"
     : > "$state/odbc/odbc.ini"
     export ODBCSYSINI="$state/odbc" ODBCINSTINI=odbcinst.ini ODBCINI="$state/odbc/odbc.ini"
 fi
