@@ -15,6 +15,10 @@
 #include <cstdio>
 #include <memory>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -23,6 +27,24 @@ namespace {
 // Qt's GUI classes; they run on the offscreen platform then.
 int runCommandLine(int argc, char *argv[])
 {
+#ifdef Q_OS_WIN
+    // The commands write UTF-8; a console window shows it as such only when told so, and gets
+    // its own code page back when the command ends. Pipes and files get the bytes as they are.
+    struct ConsoleUtf8
+    {
+        UINT before = GetConsoleOutputCP();
+        ConsoleUtf8()
+        {
+            if (before != 0 && before != CP_UTF8)
+                SetConsoleOutputCP(CP_UTF8);
+        }
+        ~ConsoleUtf8()
+        {
+            if (before != 0 && before != CP_UTF8)
+                SetConsoleOutputCP(before);
+        }
+    } console;
+#endif
     std::unique_ptr<QCoreApplication> app;
     if (commandNeedsDemo(argc, argv)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

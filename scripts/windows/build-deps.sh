@@ -270,6 +270,11 @@ if step poppler; then
         -DRUN_GPERF_IF_PRESENT=OFF >"$work/poppler-setup.out"
     cmake --build "$work/poppler-build" -j "$jobs" >/dev/null
     cmake --install "$work/poppler-build" >/dev/null
+    # Poppler leaves out a front end whose Qt it does not find, and says so only in passing.
+    if [ ! -f "$prefix/lib/pkgconfig/poppler-qt6.pc" ]; then
+        echo "build-deps: Poppler was built without its Qt 6 front end (is qtbase there?)" >&2
+        exit 1
+    fi
     done_step poppler "$POPPLER_VERSION"
 fi
 
