@@ -27,13 +27,19 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 TC
 
-# SQLite: the amalgamation made from Debian's source, compiled for Windows.
+# SQLite: the amalgamation made from Debian's source, compiled for Windows as one DLL. Qt's SQLite
+# driver and the program share it: the program calls SQLite on the driver's connection (its
+# functions and collation), which a second, static copy of SQLite would not know.
 [ -d sqlite3-3.40.1 ] || { apt-get source --download-only sqlite3; tar xf sqlite3_3.40.1.orig.tar.xz; }
-if [ ! -f "$prefix/lib/libsqlite3.a" ]; then
-  mkdir -p sqlite3-3.40.1/bld && (cd sqlite3-3.40.1/bld && ../configure >/dev/null && make sqlite3.c >/dev/null)
-  x86_64-w64-mingw32-gcc-posix -O2 -DSQLITE_ENABLE_COLUMN_METADATA -DSQLITE_ENABLE_FTS5 -DSQLITE_ENABLE_JSON1 -DSQLITE_ENABLE_RTREE \
-    -DSQLITE_THREADSAFE=1 -c sqlite3-3.40.1/bld/sqlite3.c -o sqlite3.o
-  x86_64-w64-mingw32-ar rcs "$prefix/lib/libsqlite3.a" sqlite3.o
+if [ ! -f "$prefix/bin/sqlite3.dll" ]; then
+  mkdir -p sqlite3-3.40.1/bld "$prefix/bin"
+  [ -f sqlite3-3.40.1/bld/sqlite3.c ] ||
+    (cd sqlite3-3.40.1/bld && ../configure >/dev/null && make sqlite3.c >/dev/null)
+  x86_64-w64-mingw32-gcc-posix -O2 -shared -DSQLITE_ENABLE_COLUMN_METADATA -DSQLITE_ENABLE_FTS5 \
+    -DSQLITE_ENABLE_JSON1 -DSQLITE_ENABLE_RTREE -DSQLITE_THREADSAFE=1 \
+    "-DSQLITE_API=__declspec(dllexport)" sqlite3-3.40.1/bld/sqlite3.c -o "$prefix/bin/sqlite3.dll" \
+    -Wl,--out-implib,"$prefix/lib/libsqlite3.dll.a"
+  rm -f "$prefix/lib/libsqlite3.a"
   cp sqlite3-3.40.1/bld/sqlite3.h sqlite3-3.40.1/bld/sqlite3ext.h "$prefix/include/"
 fi
 
@@ -46,7 +52,7 @@ cmake -G Ninja -S qtbase-everywhere-src-6.4.2 -B qtbase-build \
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
   -DINPUT_opengl=desktop -DFEATURE_tabletevent=OFF -DFEATURE_dbus=OFF -DFEATURE_icu=OFF -DFEATURE_openssl=OFF -DFEATURE_printsupport=OFF \
   -DFEATURE_sql_odbc=ON -DFEATURE_sql_sqlite=ON -DFEATURE_system_sqlite=ON \
-  -DSQLite3_INCLUDE_DIR="$prefix/include" -DSQLite3_LIBRARY="$prefix/lib/libsqlite3.a" \
+  -DSQLite3_INCLUDE_DIR="$prefix/include" -DSQLite3_LIBRARY="$prefix/lib/libsqlite3.dll.a" \
   -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF \
   -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
 cmake --build qtbase-build --parallel

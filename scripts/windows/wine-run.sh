@@ -42,6 +42,13 @@ export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml,winemenubuilder.exe="}
 export WINEPATH="$prefix/bin;/usr/lib/gcc/x86_64-w64-mingw32/12-posix;/usr/x86_64-w64-mingw32/lib"
 export QT_PLUGIN_PATH="$prefix/plugins"
+# QTest logs to the debugger where it finds no console window, as under Wine: to stdout here.
+export QT_FORCE_STDERR_LOGGING=1
+# Wine keeps the host's QT_ variables from Windows programs (they are meant for the host's Qt);
+# it hands WINEQT_X on as QT_X.
+for name in $(env | sed -n 's/^\(QT_[A-Za-z0-9_]*\)=.*/\1/p'); do
+    eval "export WINE$name=\"\$$name\""
+done
 export LOCPATH="$state/locale" LC_ALL=tr_TR.UTF-8 LANG=tr_TR.UTF-8
 unset LANGUAGE
 exec /usr/lib/wine/wine64 "$@"

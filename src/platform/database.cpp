@@ -146,10 +146,13 @@ Failure notOpen()
 }
 
 // SQLite's own text names the URI, in English; the clerk is told what is wrong with which file.
-Failure sqliteOpenFailure(int number, const QString &path)
+Failure sqliteOpenFailure(int extendedNumber, const QString &path)
 {
+    // The primary code: the extended one differs between systems (a folder is CANTOPEN_ISDIR on
+    // Windows, plain CANTOPEN elsewhere) for what the clerk sees as one failure.
+    const int number = extendedNumber & 0xff;
     const QString file = QDir::toNativeSeparators(path);
-    switch (number & 0xff) {
+    switch (number) {
     case SQLITE_NOTADB:
         return {u"Dosya bir veri tabanı değil: "_s + file, number};
     case SQLITE_CORRUPT:

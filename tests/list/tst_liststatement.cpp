@@ -4,6 +4,8 @@
 #include "platform/resultset.h"
 #include "sqlservertexts.h"
 
+#include "turkishorder.h"
+
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -213,6 +215,7 @@ private slots:
     }
     void sqliteNamesInTurkishOrder()
     {
+        SKIP_WITHOUT_TURKISH_COLLATION();
         QFETCH(QString, key);
         QFETCH(QString, direction);
         QFETCH(int, column);

@@ -1,5 +1,7 @@
 #include "platform/resultsetmodel.h"
 
+#include "turkishorder.h"
+
 #include <QDateTime>
 #include <QTest>
 
@@ -62,6 +64,8 @@ private slots:
     {
         QFETCH(QVariantList, values);
         QFETCH(QVariantList, sorted);
+        if (QByteArray(QTest::currentDataTag()).startsWith("Turkish"))
+            SKIP_WITHOUT_TURKISH_COLLATION();
         ResultSetModel rows;
         rows.setResult(ResultSet({u"Değer"_s}, values));
         SortedResultModel view(&rows);

@@ -1,5 +1,7 @@
 #include "smtpstandin.h"
 
+#include "hostpath.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -31,11 +33,11 @@ QString selfSignedCertificate(const QString &key, const QString &certificate)
 {
     QProcess openssl;
     openssl.setProcessChannelMode(QProcess::MergedChannels);
-    openssl.start(u"openssl"_s,
+    openssl.start(u"/usr/bin/openssl"_s,
                   {u"req"_s, u"-x509"_s, u"-newkey"_s, u"ec"_s, u"-pkeyopt"_s,
                    u"ec_paramgen_curve:prime256v1"_s, u"-nodes"_s, u"-days"_s, u"2"_s, u"-subj"_s,
                    u"/CN=localhost"_s, u"-addext"_s, u"subjectAltName=DNS:localhost,IP:127.0.0.1"_s,
-                   u"-keyout"_s, key, u"-out"_s, certificate});
+                   u"-keyout"_s, hostPath(key), u"-out"_s, hostPath(certificate)});
     if (!openssl.waitForFinished(30000) || openssl.exitStatus() != QProcess::NormalExit ||
         openssl.exitCode() != 0) {
         return u"openssl could not make the test certificate: "_s + openssl.errorString() + u' ' +
@@ -74,13 +76,13 @@ bool SmtpStandIn::start()
 
     QStringList arguments{QStringLiteral(ARSIV_TEST_SUPPORT_DIR "/smtp_standin.py"),
                           u"--store"_s,
-                          m_dir->filePath(u"received"_s),
+                          hostPath(m_dir->filePath(u"received"_s)),
                           u"--security"_s,
                           securityName(m_options.security),
                           u"--cert"_s,
-                          caFile(),
+                          hostPath(caFile()),
                           u"--key"_s,
-                          m_dir->filePath(u"key.pem"_s)};
+                          hostPath(m_dir->filePath(u"key.pem"_s))};
     if (!m_options.login.isEmpty())
         arguments << u"--login"_s << m_options.login << u"--password"_s << m_options.password;
     for (const QString &address : std::as_const(m_options.refused))

@@ -1,5 +1,7 @@
 #include "tdsstandin.h"
 
+#include "hostpath.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -170,9 +172,10 @@ bool TdsStandIn::start()
     m_process->start(QStringLiteral("/usr/bin/python3"),
                      {QStringLiteral(ARSIV_TEST_SUPPORT_DIR "/tds_standin.py"),
                       QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--port-file"),
-                      portPath, QStringLiteral("--log"),
-                      m_dir.filePath(QStringLiteral("log.jsonl")), QStringLiteral("--script"),
-                      scriptPath, QStringLiteral("--lifetime"), QString::number(m_lifetime)});
+                      hostPath(portPath), QStringLiteral("--log"),
+                      hostPath(m_dir.filePath(QStringLiteral("log.jsonl"))),
+                      QStringLiteral("--script"), hostPath(scriptPath),
+                      QStringLiteral("--lifetime"), QString::number(m_lifetime)});
     if (!m_process->waitForStarted(5000)) {
         m_error = m_process->errorString();
         return false;
