@@ -44,6 +44,17 @@ export WINEPATH="$prefix/bin;/usr/lib/gcc/x86_64-w64-mingw32/12-posix;/usr/x86_6
 export QT_PLUGIN_PATH="$prefix/plugins"
 # QTest logs to the debugger where it finds no console window, as under Wine: to stdout here.
 export QT_FORCE_STDERR_LOGGING=1
+# The offscreen platform of Windows' Qt reads fonts from a folder: the host's DejaVu, the fonts
+# the Linux tests lay out with.
+# Only the text faces: Qt's fallback takes the folder's first family.
+font=$(fc-match -f '%{file}' 'DejaVu Sans' 2>/dev/null || true)
+if [ -n "$font" ]; then
+    mkdir -p "$state/fonts"
+    for face in "$(dirname "$font")"/DejaVuSans*.ttf; do
+        ln -sf "$face" "$state/fonts/"
+    done
+    export QT_QPA_FONTDIR="Z:$state/fonts"
+fi
 # Wine keeps the host's QT_ variables from Windows programs (they are meant for the host's Qt);
 # it hands WINEQT_X on as QT_X.
 for name in $(env | sed -n 's/^\(QT_[A-Za-z0-9_]*\)=.*/\1/p'); do

@@ -5,6 +5,7 @@
 
 #include "testscreen.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -12,7 +13,13 @@ namespace {
 
 QTemporaryDir &configFolder()
 {
+#ifdef Q_OS_WIN
+    // The platform's options are separated by ":", so the file is named without its drive: by a
+    // path relative to the folder the test starts in.
+    static QTemporaryDir folder(QStringLiteral("testscreen-XXXXXX"));
+#else
     static QTemporaryDir folder;
+#endif
     return folder;
 }
 
@@ -39,5 +46,10 @@ void useOffscreenScreen(const QSize &size)
                        .arg(size.height())
                        .toUtf8()) < 0)
         qFatal("cannot write the screen settings %s", qPrintable(config));
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+#ifdef Q_OS_WIN
+    const QString named = QDir().relativeFilePath(config);
+#else
+    const QString &named = config;
+#endif
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + named.toLocal8Bit());
 }
