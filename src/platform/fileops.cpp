@@ -248,7 +248,7 @@ std::unique_ptr<QTemporaryFile> besideTarget(const QString &target)
 // already under the name stays and the written one goes. The hidden file goes whatever happens.
 Status putInPlace(QTemporaryFile &written, const QString &target, bool replace = true)
 {
-    const QString from = written.fileName();
+    QString from = written.fileName();
     if (!written.flush())
         return writeFailure(target, lastError());
     // A new file takes the place of a scan that is deleted next: its bytes are on the disk
@@ -259,6 +259,14 @@ Status putInPlace(QTemporaryFile &written, const QString &target, bool replace =
     // A network share may only tell of a full disk when the file is closed.
     if (written.error() != QFileDevice::NoError)
         return notWritten(target, written.errorString(), lastErrorIsNoRoom());
+#ifdef Q_OS_WIN
+    // On Windows a QTemporaryFile keeps its handle until it is renamed or destroyed (close() only
+    // rewinds it), and an open file cannot be moved: renaming it beside itself closes it for
+    // real. It stays the written file's to remove.
+    if (!written.rename(from + u".w"_s))
+        return pathFileAccessError(target);
+    from = written.fileName();
+#endif
     if (!replace) {
         written.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                QFileDevice::ReadGroup | QFileDevice::ReadOther);
@@ -273,7 +281,7 @@ Status putInPlace(QTemporaryFile &written, const QString &target, bool replace =
 #ifdef Q_OS_WIN
     if (!MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(from).utf16()),
                      reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(target).utf16()),
-                     MOVEFILE_REPLACE_EXISTING))
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return pathFileAccessError(target);
 #else
     const QByteArray fromName = QFile::encodeName(from);
