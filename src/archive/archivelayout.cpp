@@ -56,8 +56,10 @@ QDate declarationDate(const ResultSet &detail)
 ArchiveFolders archiveFolders(const QString &archiveRoot, const QString &year, const QString &month)
 {
     const QChar separator = QDir::separator();
-    // A root given with its separator ("/", "D:\ARSIV\") gets no second one.
-    QString root = archiveRoot;
+    // A root given with its separator ("/", "D:\ARSIV\") gets no second one; one written with
+    // "/" on Windows is spelled with "\" like the parts added to it, so the recorded paths are
+    // the ones Windows itself would show.
+    QString root = QDir::toNativeSeparators(archiveRoot);
     while (root.endsWith(separator) || root.endsWith(u'/'))
         root.chop(1);
     const QString yearFolder = root + separator + year + separator;

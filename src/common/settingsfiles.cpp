@@ -1,6 +1,7 @@
 #include "settingsfiles.h"
 
 #include "platform/clock.h"
+#include "platform/fileops.h"
 #include "platform/regularfile.h"
 
 #include <QDate>
@@ -112,7 +113,7 @@ Status writeSettingsLines(const QString &path, const QStringList &lines, bool ow
         const auto privateMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, privateMode))
             return fileFailure(file);
-        file.setPermissions(privateMode);
+        restrictToOwner(path); // on Windows the file starts with its folder's access list
     } else if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         return fileFailure(file);
     }

@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include "platform/clock.h"
+#include "platform/fileops.h"
 
 #include <cerrno>
 #include <cstring>
@@ -208,9 +209,7 @@ Result<Ref<GMimeStream>> openAttachment(const QString &path)
 bool replace(const QString &from, const QString &to)
 {
 #ifdef Q_OS_WIN
-    return MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(from).utf16()),
-                       reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(to).utf16()),
-                       MOVEFILE_REPLACE_EXISTING);
+    return MoveFileExW(win32Path(from).c_str(), win32Path(to).c_str(), MOVEFILE_REPLACE_EXISTING);
 #else
     return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 #endif

@@ -2,11 +2,11 @@
 
 #include "mail/charsets.h"
 #include "mail/recipients.h"
+#include "platform/fileops.h"
 #include "platform/regularfile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -159,18 +159,8 @@ Status writeMailSettings(const InstallPaths &paths, const MailSettings &settings
         bytes += line.toUtf8() + "\r\n";
 
     const QString path = mailSettingsFile(paths);
-    QSaveFile file(path);
-    const auto privateMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    if (!file.open(QIODevice::WriteOnly))
-        return Failure{path + u" yazılamadı: "_s + file.errorString(),
-                       FailureCode::PathFileAccessError};
-    // Private before the password is written into it.
-    file.setPermissions(privateMode);
-    file.write(bytes);
-    if (!file.commit())
-        return Failure{path + u" yazılamadı: "_s + file.errorString(),
-                       FailureCode::PathFileAccessError};
-    QFile::setPermissions(path, privateMode);
+    if (Status written = writePrivateFileReplacing(path, bytes); !written)
+        return written;
     return {};
 }
 

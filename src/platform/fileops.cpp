@@ -13,6 +13,9 @@
 #ifdef Q_OS_WIN
 #include <io.h>
 #include <qt_windows.h>
+#include <aclapi.h>
+
+#include <vector>
 #else
 #include <cstdio>
 #include <fcntl.h>
@@ -33,18 +36,38 @@ FileIdentity fileIdentity(const QString &path)
     return {true, info.size(), info.lastModified(), info.birthTime()};
 }
 
+#ifdef Q_OS_WIN
+std::wstring win32Path(const QString &path)
+{
+    QString native = path;
+    if (native.startsWith(u"\\\\?\\"_s))
+        return native.toStdWString();
+    // "C:" is the drive's root as the settings store it, not the folder last used on drive C.
+    if (native.size() == 2 && native.at(1) == u':')
+        native += u'/';
+    native = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(native).absoluteFilePath()));
+    if (native.size() == 2 && native.at(1) == u':')
+        native += u'\\';
+    // Folders are limited to 248 characters, as a file name must still fit after them.
+    constexpr qsizetype kShortest = 248;
+    if (native.size() >= kShortest) {
+        if (native.startsWith(u"\\\\"_s))
+            native = u"\\\\?\\UNC\\"_s + native.mid(2);
+        else
+            native = u"\\\\?\\"_s + native;
+    }
+    return native.toStdWString();
+}
+#endif
+
 FileKey fileKey(const QString &path)
 {
     if (path.isEmpty())
         return {};
 #ifdef Q_OS_WIN
-    // "C:" is the drive's root as the settings store it, not the folder last used on drive C.
-    QString native = QDir::toNativeSeparators(path);
-    if (native.size() == 2 && native.at(1) == u':')
-        native += u'\\';
     // A folder opens only with backup semantics; no right beyond its attributes is asked for.
     const HANDLE handle =
-        CreateFileW(reinterpret_cast<const wchar_t *>(native.utf16()), FILE_READ_ATTRIBUTES,
+        CreateFileW(win32Path(path).c_str(), FILE_READ_ATTRIBUTES,
                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
@@ -123,8 +146,7 @@ Status renameWithoutReplacing(const QString &from, const QString &to)
 {
 #ifdef Q_OS_WIN
     // Without MOVEFILE_REPLACE_EXISTING the move fails on an existing name.
-    if (MoveFileExW(reinterpret_cast<const wchar_t *>(from.utf16()),
-                    reinterpret_cast<const wchar_t *>(to.utf16()), 0))
+    if (MoveFileExW(win32Path(from).c_str(), win32Path(to).c_str(), 0))
         return {};
     switch (GetLastError()) {
     case ERROR_FILE_NOT_FOUND:
@@ -154,6 +176,96 @@ Status renameWithoutReplacing(const QString &from, const QString &to)
     return linkThenUnlink(source, target, from, to);
 #endif
 }
+
+#ifdef Q_OS_WIN
+namespace {
+
+// The security identifier of the user this process runs as, in a buffer of its own.
+std::vector<char> currentUser()
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return {};
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<char> buffer(size);
+    const bool read = size != 0 && GetTokenInformation(token, TokenUser, buffer.data(), size, &size);
+    CloseHandle(token);
+    return read ? buffer : std::vector<char>();
+}
+
+PSID userSid(std::vector<char> &user)
+{
+    return reinterpret_cast<TOKEN_USER *>(user.data())->User.Sid;
+}
+
+} // namespace
+
+bool restrictToOwner(const QString &path)
+{
+    std::vector<char> user = currentUser();
+    if (user.empty())
+        return false;
+    EXPLICIT_ACCESS_W access{};
+    access.grfAccessPermissions = FILE_ALL_ACCESS;
+    access.grfAccessMode = SET_ACCESS;
+    access.grfInheritance = NO_INHERITANCE;
+    access.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+    access.Trustee.TrusteeType = TRUSTEE_IS_USER;
+    access.Trustee.ptstrName = static_cast<LPWSTR>(userSid(user));
+    PACL list = nullptr;
+    if (SetEntriesInAclW(1, &access, nullptr, &list) != ERROR_SUCCESS)
+        return false;
+    std::wstring native = win32Path(path);
+    const DWORD set = SetNamedSecurityInfoW(
+        native.data(), SE_FILE_OBJECT,
+        DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr, nullptr, list,
+        nullptr);
+    LocalFree(list);
+    return set == ERROR_SUCCESS;
+}
+
+bool isOwnerOnly(const QString &path)
+{
+    std::vector<char> user = currentUser();
+    if (user.empty())
+        return false;
+    std::wstring native = win32Path(path);
+    PACL list = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(native.data(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                              nullptr, &list, nullptr, &descriptor) != ERROR_SUCCESS)
+        return false;
+    // No list at all lets everyone in; each entry that allows anything must name this user.
+    bool ownerOnly = list != nullptr;
+    for (DWORD i = 0; ownerOnly && i < list->AceCount; ++i) {
+        void *entry = nullptr;
+        if (!GetAce(list, i, &entry)) {
+            ownerOnly = false;
+            break;
+        }
+        const auto *header = static_cast<ACE_HEADER *>(entry);
+        if (header->AceType != ACCESS_ALLOWED_ACE_TYPE)
+            continue;
+        auto *allowed = static_cast<ACCESS_ALLOWED_ACE *>(entry);
+        ownerOnly = EqualSid(reinterpret_cast<PSID>(&allowed->SidStart), userSid(user));
+    }
+    LocalFree(descriptor);
+    return ownerOnly;
+}
+#else
+bool restrictToOwner(const QString &path)
+{
+    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+bool isOwnerOnly(const QString &path)
+{
+    return (QFile::permissions(path) &
+            (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+             QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther)) == 0;
+}
+#endif
 
 bool sameContents(const QString &first, const QString &second)
 {
@@ -246,7 +358,10 @@ std::unique_ptr<QTemporaryFile> besideTarget(const QString &target)
 // Gives the written file its name, with the permissions a file made there would have (the
 // temporary's are its owner's only) or those of the file it replaces. Without `replace`, a file
 // already under the name stays and the written one goes. The hidden file goes whatever happens.
-Status putInPlace(QTemporaryFile &written, const QString &target, bool replace = true)
+enum class Readers { AsAnyFile, OwnerOnly };
+
+Status putInPlace(QTemporaryFile &written, const QString &target, bool replace = true,
+                  Readers readers = Readers::AsAnyFile)
 {
     QString from = written.fileName();
     if (!written.flush())
@@ -279,8 +394,7 @@ Status putInPlace(QTemporaryFile &written, const QString &target, bool replace =
         return {};
     }
 #ifdef Q_OS_WIN
-    if (!MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(from).utf16()),
-                     reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(target).utf16()),
+    if (!MoveFileExW(win32Path(from).c_str(), win32Path(target).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return pathFileAccessError(target);
 #else
@@ -290,7 +404,9 @@ Status putInPlace(QTemporaryFile &written, const QString &target, bool replace =
     {
     };
     mode_t mode = 0;
-    if (::stat(targetName.constData(), &existing) == 0) {
+    if (readers == Readers::OwnerOnly) {
+        mode = 0600;
+    } else if (::stat(targetName.constData(), &existing) == 0) {
         mode = existing.st_mode & 07777;
     } else {
         // The process's mask, read once: reading it means setting it.
@@ -320,6 +436,19 @@ Status writeFileReplacing(const QString &target, const QByteArray &bytes)
     if (file->write(bytes) != bytes.size())
         return writeFailure(target, lastError());
     return putInPlace(*file, target);
+}
+
+Status writePrivateFileReplacing(const QString &target, const QByteArray &bytes)
+{
+    const auto file = besideTarget(target);
+    if (!file->open())
+        return notWritten(target, file->errorString(), false);
+    // Private before a byte is written: on Windows the hidden file starts with its folder's
+    // access list. A file system that keeps no access lists gives what it can.
+    restrictToOwner(file->fileName());
+    if (file->write(bytes) != bytes.size())
+        return writeFailure(target, lastError());
+    return putInPlace(*file, target, true, Readers::OwnerOnly);
 }
 
 namespace {

@@ -5,6 +5,14 @@
 #include <QDateTime>
 #include <QString>
 
+#ifdef Q_OS_WIN
+#include <string>
+// A path as Windows' own file functions take it: absolute, with "\\", a drive alone ("C:") as its
+// root, and past their 260 characters in the "\\?\" form they need for a long path (an archive
+// deep in a share). Qt's own file classes do this themselves.
+std::wstring win32Path(const QString &path);
+#endif
+
 // What tells one file under a path from another put there later under the same name: a PDF
 // removed and a new scan archived in its place have the same path, but not the same size, times.
 struct FileIdentity
@@ -49,6 +57,13 @@ bool isPlainFile(const QString &path);
 // 58 when `to` exists, 70 or 75 when the file system refuses (a share that allows no rename).
 Status renameWithoutReplacing(const QString &from, const QString &to);
 
+// Lets the file's owner alone read and write it: mode 0600, on Windows an access list of its own,
+// not inherited, granting this user alone (a file in the program's folder under Program Files is
+// otherwise readable by every user of the workstation). False when the file system refuses.
+bool restrictToOwner(const QString &path);
+// True when nobody but the file's owner (this user) may read or write it.
+bool isOwnerOnly(const QString &path);
+
 // True when both files can be read and hold the same bytes.
 bool sameContents(const QString &first, const QString &second);
 
@@ -61,3 +76,6 @@ Status copyFileReplacing(const QString &source, const QString &target);
 // full disk says so (61).
 Status copyFileNew(const QString &source, const QString &target);
 Status writeFileReplacing(const QString &target, const QByteArray &bytes);
+// The same for a file that holds a secret: its owner's alone (restrictToOwner) from its first
+// byte on, whatever the file it replaces allowed.
+Status writePrivateFileReplacing(const QString &target, const QByteArray &bytes);

@@ -1,5 +1,6 @@
 #include "fileproperties.h"
 
+#include "platform/fileops.h"
 #include "platform/prompter.h"
 
 #include <QDir>
@@ -18,10 +19,11 @@ namespace {
 #ifdef Q_OS_WIN
 int platformAttributes(const QString &path, QString *shortName)
 {
-    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
-    wchar_t buffer[MAX_PATH];
-    if (GetShortPathNameW(native.c_str(), buffer, MAX_PATH) > 0)
-        *shortName = QFileInfo(QString::fromWCharArray(buffer)).fileName();
+    const std::wstring native = win32Path(path);
+    std::wstring buffer(native.size() + 1, L'\0');
+    const DWORD length = GetShortPathNameW(native.c_str(), buffer.data(), DWORD(buffer.size()));
+    if (length > 0 && length < buffer.size())
+        *shortName = QFileInfo(QString::fromWCharArray(buffer.data(), length)).fileName();
     const DWORD bits = GetFileAttributesW(native.c_str());
     return bits == INVALID_FILE_ATTRIBUTES ? 0 : int(bits & 0x3F);
 }
@@ -30,9 +32,11 @@ int platformAttributes(const QString &path, QString *shortName)
 // ("Adobe Acrobat Document"); the MIME type's description where none is registered.
 QString typeName(const QFileInfo &info)
 {
-    const std::wstring native = QDir::toNativeSeparators(info.absoluteFilePath()).toStdWString();
+    // Told by the name alone: the file itself, perhaps across a slow share, is not opened.
+    const std::wstring name = info.fileName().toStdWString();
     SHFILEINFOW shell{};
-    if (SHGetFileInfoW(native.c_str(), 0, &shell, sizeof shell, SHGFI_TYPENAME) != 0 &&
+    if (SHGetFileInfoW(name.c_str(), FILE_ATTRIBUTE_NORMAL, &shell, sizeof shell,
+                       SHGFI_TYPENAME | SHGFI_USEFILEATTRIBUTES) != 0 &&
         shell.szTypeName[0] != 0)
         return QString::fromWCharArray(shell.szTypeName);
     return QMimeDatabase().mimeTypeForFile(info).comment();

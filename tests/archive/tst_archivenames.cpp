@@ -18,14 +18,20 @@ private slots:
         QTest::newRow("folder with its separator")
             << u"/srv/Arsiv/"_s << u"/srv/Arsiv/2010/2010_03/"_s;
         QTest::newRow("root") << u"/"_s << u"/2010/2010_03/"_s;
+#ifdef Q_OS_WIN
+        // Spelled with Windows' own separator whichever the settings use.
+        QTest::newRow("drive, written with /") << u"D:/ARSIV"_s << u"D:/ARSIV/2010/2010_03/"_s;
+        QTest::newRow("drive root as stored") << u"C:"_s << u"C:/2010/2010_03/"_s;
+        QTest::newRow("share") << u"\\\\sunucu\\arsiv\\"_s << u"//sunucu/arsiv/2010/2010_03/"_s;
+#endif
     }
     void folders()
     {
         QFETCH(QString, root);
         QFETCH(QString, target);
         const ArchiveFolders folders = archiveFolders(root, u"2010"_s, u"03"_s);
-        QCOMPARE(QDir::fromNativeSeparators(folders.targetFolder), target);
-        QCOMPARE(QDir::fromNativeSeparators(folders.yearFolder), target.chopped(8));
+        QCOMPARE(folders.targetFolder, QDir::toNativeSeparators(target));
+        QCOMPARE(folders.yearFolder, QDir::toNativeSeparators(target.chopped(8)));
     }
 
     void names_data()

@@ -1,4 +1,5 @@
 #include "demo/demodata.h"
+#include "platform/fileops.h"
 #include "common/settingsfiles.h"
 #include "db/customsschema.h"
 #include "mail/addressbook.h"
@@ -420,10 +421,7 @@ void TestDemoData::prepareDemoInstallBuildsOnceAndReuses()
     QVERIFY(connection);
     QCOMPARE(*connection, (QStringList{u"SQLITE"_s, QDir::toNativeSeparators(first->databasePath),
                                        QString(), QString()}));
-    const auto permissions = QFileInfo(paths.connectionFile()).permissions();
-    QCOMPARE(permissions & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
-                            QFileDevice::WriteGroup | QFileDevice::WriteOther),
-             QFileDevice::Permissions());
+    QVERIFY(isOwnerOnly(paths.connectionFile()));
     QCOMPARE(ArsivYeri_oku(paths), QDir::toNativeSeparators(first->archiveRoot));
     QVERIFY(QFileInfo(paths.placeholderFile()).isFile());
     QCOMPARE(QFileInfo(paths.placeholderFile()).size(), 0);

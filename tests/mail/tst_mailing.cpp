@@ -1,4 +1,5 @@
 #include "db/statements.h"
+#include "platform/fileops.h"
 #include "fifo.h"
 #include "mail/mailing.h"
 #include "mail/mailsettings.h"
@@ -753,8 +754,7 @@ private slots:
         QVERIFY(writeMailSettings(install.paths(), settings));
         const QString file = mailSettingsFile(install.paths());
         QCOMPARE(QFileInfo(file).fileName(), u"mailpdf.fle"_s);
-        QCOMPARE(QFile::permissions(file), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                               QFileDevice::ReadUser | QFileDevice::WriteUser);
+        QVERIFY(isOwnerOnly(file));
         const auto read = readMailSettings(install.paths());
         QVERIFY(read);
         QCOMPARE(read->server.password, kPassword);
