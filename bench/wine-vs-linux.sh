@@ -23,10 +23,21 @@ run() { # system bench arguments...
     fi
 }
 
+# One benchmark on one system; a run that fails says so with the end of what it printed.
+measure() { # system name bench arguments...
+    system=$1 name=$2
+    shift 2
+    echo "running $* on $system" >&2
+    if ! run "$system" "$@" > "$out/$system.$name" 2> "$out/$system.$name.err"; then
+        echo "wine-vs-linux: $1 failed on $system:" >&2
+        tail -n 20 "$out/$system.$name.err" "$out/$system.$name" >&2
+        exit 1
+    fi
+}
 for system in linux windows; do
-    run $system bench_mainlist "$declarations" "$seed" "$runs" > "$out/$system.mainlist" 2>/dev/null
-    run $system bench_search "$declarations" "$seed" "$runs" > "$out/$system.search" 2>/dev/null
-    run $system bench_store 2000 "$seed" "$runs" 100 > "$out/$system.store" 2>/dev/null
+    measure $system mainlist bench_mainlist "$declarations" "$seed" "$runs"
+    measure $system search bench_search "$declarations" "$seed" "$runs"
+    measure $system store bench_store 2000 "$seed" "$runs" 100
 done
 
 # The milliseconds of one measure: the number after the text that names it.

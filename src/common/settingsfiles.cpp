@@ -204,10 +204,14 @@ ArchiveLocationProblem archiveLocationProblem(const QString &location)
 #ifdef Q_OS_WIN
     // "C:" names the root of drive C: as the settings panel stores it.
     const bool driveRoot = location.size() == 2 && location.at(1) == u':';
+    // "\Arsiv" has no drive: it is on whichever drive is current, which changes.
+    const QString native = QDir::toNativeSeparators(location);
+    const bool withoutDrive = native.startsWith(u'\\') && !native.startsWith(u"\\\\"_s);
 #else
     const bool driveRoot = false;
+    const bool withoutDrive = false;
 #endif
-    if (!driveRoot && !QDir::isAbsolutePath(location))
+    if (withoutDrive || (!driveRoot && !QDir::isAbsolutePath(location)))
         return ArchiveLocationProblem::Relative;
     if (!QFileInfo(location).isDir())
         return ArchiveLocationProblem::Missing;

@@ -33,6 +33,11 @@ QList<int> declarationListWidths()
     return {500, 800, 1600, 1500, 500, 700, 950, 950, 1550, 1300, 700};
 }
 
+QHash<int, QString> declarationListWidestTexts()
+{
+    return {{0, u"999999"_s}, {1, u"999999"_s}};
+}
+
 Statement detailStatement(const SqlDialect &dialect, const QString &dosyaId)
 {
     const QString sql =

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+
 #include "platform/database.h"
 
 #include <QStringList>
@@ -13,6 +15,8 @@ QString declarationListHead(const SqlDialect &dialect);
 // The titles of the declaration list's columns, and their design widths in twips.
 QStringList declarationListTitles();
 QList<int> declarationListWidths();
+// What the list's number columns must show whole: six-digit ids and file numbers.
+QHash<int, QString> declarationListWidestTexts();
 
 // One row per item line of a declaration, with its header values, lookup names and the nine
 // attachment columns; keyed by DOSYAID, the key bound as text exactly as given.

@@ -98,6 +98,7 @@ ListPanel::ListPanel(const Database &db, Prompter &prompter, const QString &busy
     stripLayout->addStretch();
 
     fg1 = new DataGrid(u"fg1"_s, declarationListWidths(), kColumnWidthsKey, this);
+    fg1->setWidestTexts(declarationListWidestTexts());
     m_model = fg1->resultModel();
     fg1->horizontalHeader()->setSectionsClickable(true);
 

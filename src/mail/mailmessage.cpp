@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <QUrl>
 
 #include "platform/clock.h"
@@ -206,14 +205,6 @@ Result<Ref<GMimeStream>> openAttachment(const QString &path)
     return Ref<GMimeStream>(g_mime_stream_fs_new(fd)); // the stream closes the file
 }
 
-bool replace(const QString &from, const QString &to)
-{
-#ifdef Q_OS_WIN
-    return MoveFileExW(win32Path(from).c_str(), win32Path(to).c_str(), MOVEFILE_REPLACE_EXISTING);
-#else
-    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-#endif
-}
 
 } // namespace
 
@@ -261,35 +252,25 @@ Status writeMessage(const MailMessage &message, const QString &path)
         g_mime_message_set_mime_part(mail.get(), GMIME_OBJECT(mixed.get()));
     }
 
-    // Written beside its place under a hidden name, and given the name once whole.
-    QTemporaryFile file(QFileInfo(path).absolutePath() + u"/.tovarmesk-XXXXXX.eml"_s);
-    if (!file.open())
-        return notWritten(path, file.errorString(), false);
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-
+    // Made in memory, then written beside its place under a hidden name and given the name once
+    // whole. (On Windows the C descriptor a Qt file gives for GMime's file stream is not the
+    // file's own handle, and writes through it failed.)
     GMimeFormatOptions *options = g_mime_format_options_new();
     g_mime_format_options_set_newline_format(options, GMIME_NEWLINE_FORMAT_DOS);
     g_mime_format_options_set_param_encoding_method(options, GMIME_PARAM_ENCODING_METHOD_RFC2231);
-    Ref<GMimeStream> out(g_mime_stream_fs_new(file.handle()));
-    g_mime_stream_fs_set_owner(GMIME_STREAM_FS(out.get()), FALSE);
-    errno = 0;
-    const gint64 written =
-        g_mime_object_write_to_stream(GMIME_OBJECT(mail.get()), options, out.get());
-    const int error = errno;
+    Ref<GMimeStream> out(g_mime_stream_mem_new());
+    const gint64 made = g_mime_object_write_to_stream(GMIME_OBJECT(mail.get()), options, out.get());
     g_mime_format_options_free(options);
-    if (written < 0)
-        return writeFailure(path, error ? error : EIO);
-    // A write cut short marks the stream's end, even where the failure went unreported.
-    if (g_mime_stream_eos(out.get()))
-        return writeFailure(path, error ? error : EIO);
-    errno = 0;
-    if (g_mime_stream_flush(out.get()) != 0)
-        return writeFailure(path, errno ? errno : EIO);
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        return notWritten(path, file.errorString(), false);
-    if (!replace(file.fileName(), path))
-        return writeFailure(path, errno ? errno : EIO);
-    file.setAutoRemove(false);
-    return {};
+    if (made < 0)
+        return writeFailure(path, EIO);
+    const GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(out.get()));
+    const QByteArray written =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(bytes->data), qsizetype(bytes->len));
+#ifdef Q_OS_WIN
+    // The file takes the access list of its folder, as every file the clerk saves there does.
+    return writeFileReplacing(path, written);
+#else
+    // Its owner's alone, whatever the process's mask or the file it replaces allowed.
+    return writePrivateFileReplacing(path, written);
+#endif
 }

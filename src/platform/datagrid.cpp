@@ -134,12 +134,29 @@ void DataGrid::sortByTitles()
     applyColumnWidths();
 }
 
+int DataGrid::cellPadding() const
+{
+    // The view pads each cell on both sides and draws its grid line inside it.
+    const int textMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return 2 * textMargin + (showGrid() ? 1 : 0);
+}
+
 int DataGrid::columnWidthFor(int designTwips) const
 {
-    // A design width is the room for the text; the view pads each cell on both sides and draws
-    // its grid line inside it, so that comes on top.
-    const int textMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    return twips(designTwips) + 2 * textMargin + (showGrid() ? 1 : 0);
+    // A design width is the room for the text; the padding comes on top.
+    return twips(designTwips) + cellPadding();
+}
+
+int DataGrid::widestTextWidth(int column) const
+{
+    const QString text = m_widestTexts.value(column);
+    return text.isEmpty() ? 0 : fontMetrics().horizontalAdvance(text) + cellPadding();
+}
+
+void DataGrid::setWidestTexts(const QHash<int, QString> &texts)
+{
+    m_widestTexts = texts;
+    applyColumnWidths();
 }
 
 int DataGrid::titleWidth(int column) const
@@ -160,8 +177,8 @@ void DataGrid::applyColumnWidths()
         if (const int dragged = m_draggedWidths.value(column); dragged > 0)
             setColumnWidth(column, dragged);
         else if (column < m_designWidths.size())
-            setColumnWidth(column,
-                           std::max(columnWidthFor(m_designWidths.at(column)), titleWidth(column)));
+            setColumnWidth(column, std::max({columnWidthFor(m_designWidths.at(column)),
+                                             titleWidth(column), widestTextWidth(column)}));
     }
     m_settingWidths = false;
 }

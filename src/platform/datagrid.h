@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QHash>
 #include <QTableView>
 
 class QLabel;
@@ -33,6 +34,9 @@ public:
     void applyColumnWidths();
     // The width a design width in twips gets, cell padding included.
     int columnWidthFor(int designTwips) const;
+    // Texts a column must show whole whatever the font (an id of six digits, where the design
+    // width was made for the narrower digits of the original's font), by column.
+    void setWidestTexts(const QHash<int, QString> &texts);
 
 signals:
     // A double click, or Enter, on a data row.
@@ -44,6 +48,8 @@ protected:
 private:
     // What the column's title needs, so that no title is cut.
     int titleWidth(int column) const;
+    int cellPadding() const;
+    int widestTextWidth(int column) const;
     void columnResized(int column, int newWidth);
 
     ResultSetModel *m_model = nullptr;
@@ -51,6 +57,7 @@ private:
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     QList<int> m_designWidths;
+    QHash<int, QString> m_widestTexts;
     QString m_settingsKey;
     // Widths the clerk has dragged, by column; 0 where the design width holds.
     QList<int> m_draggedWidths;

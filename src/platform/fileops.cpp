@@ -361,7 +361,7 @@ std::unique_ptr<QTemporaryFile> besideTarget(const QString &target)
 enum class Readers { AsAnyFile, OwnerOnly };
 
 Status putInPlace(QTemporaryFile &written, const QString &target, bool replace = true,
-                  Readers readers = Readers::AsAnyFile)
+                  [[maybe_unused]] Readers readers = Readers::AsAnyFile)
 {
     QString from = written.fileName();
     if (!written.flush())

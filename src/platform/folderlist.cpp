@@ -79,8 +79,14 @@ void FolderList::showOpenFolder()
         scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
-bool FolderList::setPath(const QString &path)
+bool FolderList::setPath(const QString &given)
 {
+    QString path = given;
+#ifdef Q_OS_WIN
+    // "C:" is the drive's root as the settings store it, not the folder last used on drive C.
+    if (path.size() == 2 && path.at(1) == u':')
+        path += u'\\';
+#endif
     if (!folderExists(path))
         return false;
     m_path = QDir::toNativeSeparators(path);

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -115,7 +116,7 @@ void frmFileProperties::fill(const QString &path, const FileProperties &properti
     setWindowTitle(properties.name + u" Properties"_s);
     lblName->setText(properties.name);
     lblShortName->setText(properties.shortName);
-    lblLocation->setText(path);
+    lblLocation->setText(QDir::toNativeSeparators(path));
     lblCreated->setText(formatFileTime(properties.created, locale));
     lblModified->setText(formatFileTime(properties.modified, locale));
     lblAccessed->setText(formatFileTime(properties.accessed, locale));

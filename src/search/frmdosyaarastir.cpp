@@ -45,6 +45,7 @@ FrmDosyaArastir::FrmDosyaArastir(HandOff &handOff, const Database &db, Prompter 
 {
     // The clerk orders what was found by any column; the statement's order is the start.
     fg1->sortByTitles();
+    fg1->setWidestTexts(declarationListWidestTexts());
     CmdPdfTopluCikart =
         new QPushButton(standardPicture(QStyle::SP_DialogSaveButton), u"Toplu Pdf Çıkart"_s, this);
     CmdPdfTopluCikart->setObjectName(u"CmdPdfTopluCikart"_s);

@@ -57,10 +57,19 @@ Run run(const QStringList &arguments, const QProcessEnvironment &extra = {}, int
         return result;
     }
     result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n');
+    // Lines end as the system's own programs end them: CR LF on Windows.
+#ifdef Q_OS_WIN
+    const QString lineEnd = u"\r\n"_s;
+#else
+    const QString lineEnd = u"\n"_s;
+#endif
+    result.out = QString::fromUtf8(process.readAllStandardOutput()).split(lineEnd);
     if (result.out.last().isEmpty())
         result.out.removeLast();
     result.err = QString::fromUtf8(process.readAllStandardError());
+#ifdef Q_OS_WIN
+    result.err.replace(lineEnd, u"\n"_s);
+#endif
     return result;
 }
 
@@ -265,7 +274,7 @@ private slots:
                                  withoutArchive.path()} +
                      office.at());
         QCOMPARE(result.status, 0);
-        QVERIFY2(result.err.startsWith(u"Ayarlardaki arşiv klasörü bulunamadı: "_s + gone +
+        QVERIFY2(result.err.startsWith(u"Ayarlardaki arşiv klasörü bulunamadı: "_s + QDir::toNativeSeparators(gone) +
                                        u"\nPdf dosyaları yine çıkartılacak; arşivde yıl ve ay "
                                        u"klasörleri oluşturulmayacak.\n2008/000047: "_s),
                  qPrintable(result.err));
@@ -304,9 +313,10 @@ private slots:
         const QString notGiven = u"Pdf Dosya Çıkartılacak Dosya yolu belirtilmemiş !!!"_s;
         QTest::newRow("missing folder") << u"Çıktı"_s << false << notGiven;
         QTest::newRow("a file") << u"Çıktı.txt"_s << true << notGiven;
-        // Refuses new files to the superuser too.
+#ifndef Q_OS_WIN // Linux's /proc refuses new files to the superuser too
         QTest::newRow("folder that takes no files")
             << u"/proc"_s << false << u"/proc klasörüne dosya yazılamıyor."_s;
+#endif
         // The archive and the scan inbox, each reached by a second mount of its folder.
         QTest::newRow("the archive, mounted again")
             << u"@archive"_s << false << u"%1 arşiv klasörünün içinde."_s;
@@ -585,7 +595,8 @@ private slots:
             office.scan(name, inbox.path());
         // 2008/000048 has no item lines: its details cannot be read.
         office.customs.addDeclaration(24, 2008, 48, sqlDate(QDate(2008, 7, 1)), 0);
-        const QString target = office.install.archiveRoot() + u"/2009/2009_01/2008_000046.pdf"_s;
+        const QString target = QDir::toNativeSeparators(office.install.archiveRoot() +
+                                                        u"/2009/2009_01/2008_000046.pdf"_s);
         const QStringList lines{
             u"2008_46 fatura.pdf\t2008/000046\t%1"_s,
             u"2008_48.pdf\t2008/000048\tatlandı: 24 ID numaralı kaydın detay bilgilerine "
@@ -668,7 +679,7 @@ private slots:
         QDirIterator it(office.install.archiveRoot() + u"/2009"_s, QDir::Files | QDir::Hidden,
                         QDirIterator::Subdirectories);
         while (it.hasNext())
-            archived.append(it.next());
+            archived.append(QDir::toNativeSeparators(it.next()));
         archived.sort();
         recorded.sort();
         QCOMPARE(archived, recorded);

@@ -1,5 +1,5 @@
 #include "app/frmanamenu.h"
-#include "platform/fileops.h"
+#include "owneronly.h"
 #include "app/startup.h"
 #include "customsfixture.h"
 #include "list/listpanel.h"
@@ -62,7 +62,7 @@ private slots:
         const InstallPaths paths = install.paths();
         QCOMPARE(install.bytes(paths.connectionFile()),
                  (u"SQLITE\r\n"_s + customs.path() + u"\r\nsa\r\nşifre;1\r\n"_s).toLocal8Bit());
-        QVERIFY(isOwnerOnly(paths.connectionFile())); // it holds the password
+        VERIFY_OWNER_ONLY(paths.connectionFile()); // it holds the password
         QCOMPARE(install.bytes(paths.archiveLocationFile()), QByteArray("C:\r\n"));
         QVERIFY(QFile::exists(paths.placeholderFile()));
         QCOMPARE(QFileInfo(paths.placeholderFile()).size(), 0);

@@ -1,5 +1,5 @@
 #include "demo/demodata.h"
-#include "platform/fileops.h"
+#include "owneronly.h"
 #include "common/settingsfiles.h"
 #include "db/customsschema.h"
 #include "mail/addressbook.h"
@@ -421,7 +421,7 @@ void TestDemoData::prepareDemoInstallBuildsOnceAndReuses()
     QVERIFY(connection);
     QCOMPARE(*connection, (QStringList{u"SQLITE"_s, QDir::toNativeSeparators(first->databasePath),
                                        QString(), QString()}));
-    QVERIFY(isOwnerOnly(paths.connectionFile()));
+    VERIFY_OWNER_ONLY(paths.connectionFile());
     QCOMPARE(ArsivYeri_oku(paths), QDir::toNativeSeparators(first->archiveRoot));
     QVERIFY(QFileInfo(paths.placeholderFile()).isFile());
     QCOMPARE(QFileInfo(paths.placeholderFile()).size(), 0);

@@ -107,7 +107,11 @@ struct Session : SqlServerApp
         install.writeArchiveLocation(archive);
         return prompter.shown().isEmpty() && grid()->rowCount() == 1;
     }
-    QString monthFolder() const { return archive + u"/2010/2010_03/"_s; }
+    // Spelled as the program records it.
+    QString monthFolder() const
+    {
+        return QDir::toNativeSeparators(archive + u"/2010/2010_03/"_s);
+    }
 
     FrmMenuGuncelleme *openRecord()
     {
@@ -344,8 +348,8 @@ void TestSqlServerSession::storeRecordsTheArchivedPdf()
     Session app;
     app.server.replyMatching(kAnyList, TdsReply::rows(listColumns(), {listRow(11, 45)}));
     app.server.reply(kDetail, detailReply(), 1);
-    const QString target =
-        app.install.root() + u"/Arşiv İğdır Şubesi/2010/2010_03/2010_000045.pdf"_s;
+    const QString target = QDir::toNativeSeparators(
+        app.install.root() + u"/Arşiv İğdır Şubesi/2010/2010_03/2010_000045.pdf"_s);
     app.server.reply(kDetail, detailReply({target}));
     app.server.replyMatching(kAnyRecording, noDeclaration());
     app.server.reply(kSlots, slotsReply());
@@ -457,8 +461,8 @@ void TestSqlServerSession::unrecordedStoreKeepsTheSource()
 void TestSqlServerSession::uncountedButWrittenStoreSucceeds()
 {
     Session app;
-    const QString target =
-        app.install.root() + u"/Arşiv İğdır Şubesi/2010/2010_03/2010_000045.pdf"_s;
+    const QString target = QDir::toNativeSeparators(
+        app.install.root() + u"/Arşiv İğdır Şubesi/2010/2010_03/2010_000045.pdf"_s);
     app.server.replyMatching(kAnyList, TdsReply::rows(listColumns(), {listRow(11, 45)}));
     app.server.reply(kDetail, detailReply(), 1);
     app.server.reply(kDetail, detailReply({target}));
@@ -487,8 +491,8 @@ void TestSqlServerSession::uncountedButWrittenStoreSucceeds()
 void TestSqlServerSession::storeReadBackOtherThanSentIsUndone()
 {
     Session app;
-    const QString target =
-        app.install.root() + u"/Arşiv İğdır Şubesi/2010/2010_03/2010_000045.pdf"_s;
+    const QString target = QDir::toNativeSeparators(
+        app.install.root() + u"/Arşiv İğdır Şubesi/2010/2010_03/2010_000045.pdf"_s);
     const QString asStored = QString(target).replace(u'İ', u'?');
     app.server.replyMatching(kAnyList, TdsReply::rows(listColumns(), {listRow(11, 45)}));
     app.server.reply(kDetail, detailReply());

@@ -334,11 +334,13 @@ private slots:
         const Result<QList<Contact>> contacts = readAddressBook(path);
         QVERIFY(contacts.ok());
         QCOMPARE(described(*contacts), described(parseVCards(kVersion40)));
+#ifndef Q_OS_WIN // Windows' symbolic links cannot be made here (Wine); a shortcut is a file
         const QString link = m_directory.filePath(u"bağlantı.vcf"_s);
         QVERIFY(QFile::link(path, link));
         const Result<QList<Contact>> throughLink = readAddressBook(link);
         QVERIFY(throughLink.ok());
         QCOMPARE(described(*throughLink), described(*contacts));
+#endif
 
         const QString emptyPath = m_directory.filePath(u"bos.vcf"_s);
         QVERIFY(QFile(emptyPath).open(QIODevice::WriteOnly));
@@ -357,17 +359,17 @@ private slots:
         QTest::addColumn<int>("number");
 
         const QString missing = m_directory.filePath(u"yok.vcf"_s);
-        QTest::newRow("missing") << missing << u"Adres defteri dosyası bulunamadı: "_s + missing
+        QTest::newRow("missing") << missing << u"Adres defteri dosyası bulunamadı: "_s + QDir::toNativeSeparators(missing)
                                  << FailureCode::FileNotFound;
         const QString folderMissing = m_directory.filePath(u"yok/defter.vcf"_s);
         QTest::newRow("its folder missing")
-            << folderMissing << u"Adres defteri dosyası bulunamadı: "_s + folderMissing
+            << folderMissing << u"Adres defteri dosyası bulunamadı: "_s + QDir::toNativeSeparators(folderMissing)
             << FailureCode::PathNotFound;
         const QString unread = u"Adres defteri dosyası okunamadı: "_s;
         const QString folder = m_directory.filePath(u"klasor.vcf"_s);
         QVERIFY(QDir().mkpath(folder));
         QTest::newRow("directory")
-            << folder << unread + folder + u" (düzenli bir dosya değil: klasör)"_s
+            << folder << unread + QDir::toNativeSeparators(folder) + u" (düzenli bir dosya değil: klasör)"_s
             << FailureCode::PathFileAccessError;
         if (kSpecialFiles) {
             const QString fifo = m_directory.filePath(u"kanal.vcf"_s);
@@ -390,7 +392,7 @@ private slots:
         QFile hugeFile(huge);
         QVERIFY(hugeFile.open(QIODevice::WriteOnly) && hugeFile.resize(65 * 1024 * 1024));
         QTest::newRow("too large")
-            << huge << unread + huge + u" (çok büyük: 65,0 MB; en çok 64,0 MB okunur)"_s
+            << huge << unread + QDir::toNativeSeparators(huge) + u" (çok büyük: 65,0 MB; en çok 64,0 MB okunur)"_s
             << FailureCode::PathFileAccessError;
         const QString closed = m_directory.filePath(u"kapali.vcf"_s);
         QFile closedFile(closed);

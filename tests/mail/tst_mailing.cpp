@@ -1,5 +1,5 @@
 #include "db/statements.h"
-#include "platform/fileops.h"
+#include "owneronly.h"
 #include "fifo.h"
 #include "mail/mailing.h"
 #include "mail/mailsettings.h"
@@ -754,7 +754,7 @@ private slots:
         QVERIFY(writeMailSettings(install.paths(), settings));
         const QString file = mailSettingsFile(install.paths());
         QCOMPARE(QFileInfo(file).fileName(), u"mailpdf.fle"_s);
-        QVERIFY(isOwnerOnly(file));
+        VERIFY_OWNER_ONLY(file);
         const auto read = readMailSettings(install.paths());
         QVERIFY(read);
         QCOMPARE(read->server.password, kPassword);

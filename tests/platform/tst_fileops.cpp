@@ -1,4 +1,5 @@
 #include "platform/fileops.h"
+#include "owneronly.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,7 +46,7 @@ private slots:
         QCOMPARE(read.readAll(), QByteArray("%PDF-1.4 yeni"));
 
         QVERIFY(restrictToOwner(moved));
-        QVERIFY(isOwnerOnly(moved));
+        VERIFY_OWNER_ONLY(moved);
     }
 
     // A secret's file is its owner's alone, also where it replaces one that anyone could read.
@@ -58,7 +59,7 @@ private slots:
         QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                 QFileDevice::ReadGroup | QFileDevice::ReadOther));
         QVERIFY(writePrivateFileReplacing(file, "şifre"));
-        QVERIFY(isOwnerOnly(file));
+        VERIFY_OWNER_ONLY(file);
         QFile read(file);
         QVERIFY(read.open(QIODevice::ReadOnly));
         QCOMPARE(read.readAll(), QByteArray("şifre"));

@@ -1,3 +1,4 @@
+#include "platform/fileops.h"
 #include "platform/twips.h"
 #include "recordfixture.h"
 
@@ -5,11 +6,16 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -68,6 +74,27 @@ bool onWindow(const std::function<void()> &action, const std::function<void(QDia
 const QFileDevice::Permissions kReadOnly =
     QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
 
+// The ticks a file made here shows: Windows gives every new file its archive bit.
+QList<bool> onThisSystem(QList<bool> ticks)
+{
+#ifdef Q_OS_WIN
+    ticks[1] = true;
+#endif
+    return ticks;
+}
+
+// Hidden as the system has it: on Windows a bit of the file's own, not a name with a dot.
+void hideIfDotNamed([[maybe_unused]] const QString &path)
+{
+#ifdef Q_OS_WIN
+    if (QFileInfo(path).fileName().startsWith(u'.')) {
+        const std::wstring native = win32Path(path);
+        QVERIFY(SetFileAttributesW(native.c_str(),
+                                   GetFileAttributesW(native.c_str()) | FILE_ATTRIBUTE_HIDDEN));
+    }
+#endif
+}
+
 // A page on a declaration whose only stored PDF is `stored`.
 void openWithStored(RecordFixture &f, const QString &stored)
 {
@@ -114,6 +141,7 @@ private slots:
         QVERIFY(f.ok());
         const QString path = f.inbox() + u'/' + name;
         RecordFixture::write(path, QByteArray(size, 'x'));
+        hideIfDotNamed(path);
         if (readOnly)
             QVERIFY(QFile::setPermissions(path, kReadOnly));
         openWithStored(f, path);
@@ -125,10 +153,10 @@ private slots:
         QVERIFY(seen.shown);
         QCOMPARE(seen.caption, name + u" Properties"_s);
         QCOMPARE(seen.labels.value(u"lblName"_s), name);
-        QCOMPARE(seen.labels.value(u"lblLocation"_s), path);
+        QCOMPARE(seen.labels.value(u"lblLocation"_s), native(path));
         QCOMPARE(seen.labels.value(u"lblSize"_s), sizeText);
         QVERIFY(!seen.labels.value(u"lblType"_s).isEmpty());
-        QCOMPARE(seen.ticks, ticks);
+        QCOMPARE(seen.ticks, onThisSystem(ticks));
     }
 
     void secondWindowKeepsNoTicksOfTheFirst()
@@ -136,17 +164,18 @@ private slots:
         RecordFixture f;
         QVERIFY(f.ok());
         const QString marked = f.scan(u".gizli.pdf"_s);
+        hideIfDotNamed(marked);
         QVERIFY(QFile::setPermissions(marked, kReadOnly));
         const QString plain = f.scan(u"tarama.pdf"_s);
         openWithStored(f, plain);
 
         f.choose(marked);
         const SeenWindow first = whileShown([&] { f.click(u"Command2"_s); });
-        QCOMPARE(first.ticks, (QList<bool>{true, false, true, false}));
+        QCOMPARE(first.ticks, onThisSystem({true, false, true, false}));
         f.child<QListWidget>(u"LstPath"_s)->setCurrentRow(0);
         const SeenWindow second = whileShown([&] { f.click(u"Command4"_s); });
         QCOMPARE(second.caption, u"tarama.pdf Properties"_s);
-        QCOMPARE(second.ticks, (QList<bool>{false, false, false, false}));
+        QCOMPARE(second.ticks, onThisSystem({false, false, false, false}));
     }
 
     void escapeClosesTheWindow()

@@ -1,4 +1,5 @@
 #include "db/customsschema.h"
+#include "platform/fileops.h"
 #include "platform/usersettings.h"
 #include "record/pdfpages.h"
 #include "record/pdfpreview.h"
@@ -21,6 +22,10 @@
 #include <QToolButton>
 
 #include <utility>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -111,6 +116,15 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
 // Whether this process has the file open.
 bool heldOpen(const QString &path)
 {
+#ifdef Q_OS_WIN
+    // A file held open anywhere cannot be opened without sharing it.
+    const HANDLE handle = CreateFileW(win32Path(path).c_str(), GENERIC_READ, 0, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_SHARING_VIOLATION;
+    CloseHandle(handle);
+    return false;
+#else
     const QString target = QFileInfo(path).canonicalFilePath();
     const QDir descriptors(u"/proc/self/fd"_s);
     for (const QFileInfo &entry : descriptors.entryInfoList(QDir::AllEntries | QDir::System)) {
@@ -118,6 +132,7 @@ bool heldOpen(const QString &path)
             return true;
     }
     return false;
+#endif
 }
 
 // The pages the view has drawn since the spy began.
@@ -394,7 +409,7 @@ private slots:
         QCOMPARE(preview->pageCount(), 0);
         f.click(u"CmdOnizleme"_s);
         QVERIFY(preview->isVisible());
-        QCOMPARE(preview->file(), scan);
+        QCOMPARE(QDir::fromNativeSeparators(preview->file()), QDir::fromNativeSeparators(scan));
         QCOMPARE(preview->pageCount(), 2);
         QTRY_VERIFY(page.width() > design.width());
         QCOMPARE(page.height(), design.height());
@@ -403,10 +418,10 @@ private slots:
 
         auto *list = f.child<QListWidget>(u"LstPath"_s);
         list->setCurrentRow(0);
-        QCOMPARE(preview->file(), stored);
+        QCOMPARE(QDir::fromNativeSeparators(preview->file()), QDir::fromNativeSeparators(stored));
         QCOMPARE(preview->pageCount(), 3);
         list->clearSelection();
-        QCOMPARE(preview->file(), scan);
+        QCOMPARE(QDir::fromNativeSeparators(preview->file()), QDir::fromNativeSeparators(scan));
         f.choose(path(u"notes.pdf"_s));
         QCOMPARE(preview->note(), u"Önizleme yok: dosya bozuk ya da PDF değil"_s);
 
@@ -456,7 +471,7 @@ private slots:
         QCOMPARE(preview->note(), kNothingShown);
 
         f.selectLast();
-        QCOMPARE(preview->file(), archived);
+        QCOMPARE(QDir::fromNativeSeparators(preview->file()), QDir::fromNativeSeparators(archived));
         QCOMPARE(preview->pageCount(), 3);
         f.prompter.answerNext(Button::Yes);
         f.click(u"Cmdsil"_s);

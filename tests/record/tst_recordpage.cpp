@@ -310,7 +310,7 @@ private slots:
         QVERIFY(QFileInfo(month).isDir());
         QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList{u"2009"_s});
-        QCOMPARE(f.text(u"txtKaydedilecekDokumanYer"_s), month + u"2010_000003.pdf"_s);
+        QCOMPARE(f.text(u"txtKaydedilecekDokumanYer"_s), native(month + u"2010_000003.pdf"_s));
         QCOMPARE(f.text(u"txtBEYANNAME_TARIHI"_s), u"31.12.2009"_s);
         if (existing)
             QCOMPARE(RecordFixture::bytes(month + u"eski.pdf"_s), QByteArray("eski"));
@@ -615,7 +615,7 @@ private slots:
 
         f.click(button);
         if (opens) {
-            QCOMPARE(f.shell.opened, QStringList{button == u"Command1"_s ? chosen : stored});
+            QCOMPARE(f.shell.opened, QStringList{button == u"Command1"_s ? native(chosen) : stored});
             QVERIFY(f.prompter.shown().isEmpty());
             return;
         }
@@ -640,9 +640,9 @@ private slots:
         f.prompter.clear();
 
         f.click(u"Command1"_s);
-        QCOMPARE(f.shell.opened, QStringList{chosen});
+        QCOMPARE(f.shell.opened, QStringList{native(chosen)});
         QCOMPARE(f.prompter.texts(),
-                 QStringList{chosen + u"   isimli dosyayı açacak program bulunamadı !!!!"_s});
+                 QStringList{native(chosen) + u"   isimli dosyayı açacak program bulunamadı !!!!"_s});
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include "platform/qtprompter.h"
 #include "platform/usersettings.h"
+#include "testscreen.h"
 #include "recordfixture.h"
 
 #include <QApplication>
@@ -206,7 +207,7 @@ private slots:
         first.cancelNext();
         page->findChild<QPushButton *>(u"CmdDosyaSec"_s)->click();
         QCOMPARE(first.shown().at(0).defaultText, QString());
-        QCOMPARE(first.shown().at(1).defaultText, chosen);
+        QCOMPARE(first.shown().at(1).defaultText, QDir::toNativeSeparators(chosen));
         page->close();
         page.reset();
         if (folderRemoved)
@@ -271,18 +272,7 @@ private slots:
 int main(int argc, char *argv[])
 {
     // Two screens side by side, each larger than the page.
-    QTemporaryDir dir;
-    const QString config = dir.filePath(u"screens.json"_s);
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QStringLiteral(R"({"screens": [
-            {"name": "A", "x": 0, "y": 0, "width": %1, "height": %2, "logicalDpi": 96},
-            {"name": "B", "x": %1, "y": 0, "width": %1, "height": %2, "logicalDpi": 96}]})")
-                                                           .arg(kScreenWidth)
-                                                           .arg(kScreenHeight)
-                                                           .toUtf8()) < 0)
-        return 1;
-    file.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+    useOffscreenScreens({kScreenWidth, kScreenHeight}, 2);
     QApplication app(argc, argv);
     TestRemembered test;
     QTEST_SET_MAIN_SOURCE_PATH

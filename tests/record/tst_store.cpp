@@ -134,7 +134,7 @@ private slots:
         const QString source = f.scan(u"tarama 1.pdf"_s);
         const QByteArray bytes = RecordFixture::bytes(source);
         f.choose(source);
-        QCOMPARE(f.text(u"txtDokumanYer"_s), source);
+        QCOMPARE(f.text(u"txtDokumanYer"_s), native(source));
         f.click(u"cmdkaydetTasi"_s);
 
         const QString target = month(f) + u"2010_000045.pdf"_s;
@@ -145,7 +145,7 @@ private slots:
         QCOMPARE(f.customs.slot(kId, 1).toString(), target);
         QCOMPARE(recorded(f), QStringList{target});
         QCOMPARE(f.listed(), QStringList{target});
-        QCOMPARE(f.text(u"txtKaydedilecekDokumanYer"_s), month(f) + u"2010_000045_2.pdf"_s);
+        QCOMPARE(f.text(u"txtKaydedilecekDokumanYer"_s), native(month(f) + u"2010_000045_2.pdf"_s));
         QCOMPARE(f.text(u"txtDokumanYer"_s), QString());
         verifyNoLoss(f, source, bytes);
     }
@@ -257,9 +257,9 @@ private slots:
 
         f.click(u"cmdkaydetTasi"_s);
         QCOMPARE(f.prompter.messages().size(), 1);
-        message.replace(u"%KY"_s, archivePath).replace(u"%Y"_s, source);
+        message.replace(u"%KY"_s, archivePath).replace(u"%Y"_s, native(source));
         verifyBox(f.prompter.messages().first(), message, u"Hata !!!"_s, Icon::Critical);
-        QCOMPARE(f.text(u"txtDokumanYer"_s), choiceCleared || !choose ? QString() : source);
+        QCOMPARE(f.text(u"txtDokumanYer"_s), native(choiceCleared || !choose ? QString() : source));
         QCOMPARE(slotValues(f), before);
         if (!sourceGone)
             QCOMPARE(RecordFixture::bytes(source), QByteArray("%PDF-1.4 tarama"));
@@ -334,7 +334,7 @@ private slots:
                           u"   isimli dosya arşiv klasöründe kayıtsız duruyor ve seçilen "
                           u"dosyadan farklı; bu dosyayı açıp kontrol ediniz, arşiv "
                           u"klasöründen "_s +
-                          f.inbox() + u" klasörüne taşıyınız ve tekrar kaydediniz !!!"_s,
+                          native(f.inbox()) + u" klasörüne taşıyınız ve tekrar kaydediniz !!!"_s,
                       u"Hata !!!"_s, Icon::Critical);
         }
         QCOMPARE(RecordFixture::bytes(source), bytes);
@@ -392,15 +392,19 @@ private slots:
         QCOMPARE(RecordFixture::entries(month(f)), QStringList());
         QCOMPARE(RecordFixture::bytes(source), bytes);
         QVERIFY(f.customs.slot(kId, 1).isNull());
-        QCOMPARE(f.text(u"txtDokumanYer"_s), source);
+        QCOMPARE(f.text(u"txtDokumanYer"_s), native(source));
         verifyNoLoss(f, source, bytes);
 #endif
     }
 
     // A scan that cannot be read is named by its own name, not by the archive name or the name
     // it was claimed under, and stays as it was.
-    void unreadableScanIsNamed()
+    // Windows has no file its owner may not read; a scan held open elsewhere is another case.
+    void unreadableScanIsNamedOnLinux()
     {
+#ifdef Q_OS_WIN
+        QSKIP("a file mode that forbids reading is Linux's");
+#endif
         RecordFixture f;
         QVERIFY(f.ok());
         openDeclaration(f);
@@ -469,7 +473,7 @@ private slots:
         QCOMPARE(slotValues(f), expected);
         QCOMPARE(RecordFixture::entries(month(f)), QStringList());
         QCOMPARE(RecordFixture::bytes(source), bytes);
-        QCOMPARE(f.text(u"txtDokumanYer"_s), source);
+        QCOMPARE(f.text(u"txtDokumanYer"_s), native(source));
         verifyNoLoss(f, source, bytes);
     }
 
@@ -543,7 +547,7 @@ private slots:
         QVERIFY(f.customs.slot(kId, 1).isNull());
         QCOMPARE(RecordFixture::entries(month(f)), QStringList());
         QCOMPARE(RecordFixture::bytes(source), bytes);
-        QCOMPARE(f.text(u"txtDokumanYer"_s), source);
+        QCOMPARE(f.text(u"txtDokumanYer"_s), native(source));
         verifyNoLoss(f, source, bytes);
     }
 
@@ -605,9 +609,9 @@ private slots:
         QCOMPARE(RecordFixture::bytes(claimed), bytes);
         QCOMPARE(RecordFixture::bytes(source), QByteArray("yeni tarama"));
         QCOMPARE(f.prompter.texts(),
-                 QStringList{kNotStored + u"\r\nSeçilen dosya şu an "_s + claimed +
+                 QStringList{kNotStored + u"\r\nSeçilen dosya şu an "_s + native(claimed) +
                              u"   adıyla duruyor; eski adı geri verilemedi !!!"_s});
-        QCOMPARE(f.text(u"txtDokumanYer"_s), claimed);
+        QCOMPARE(f.text(u"txtDokumanYer"_s), native(claimed));
         QCOMPARE(RecordFixture::entries(month(f)), QStringList());
         QVERIFY(f.customs.slot(kId, 1).isNull());
     }
@@ -628,7 +632,7 @@ private slots:
         const QString target = month(f) + u"2010_000045.pdf"_s;
         QCOMPARE(f.prompter.messages().size(), 1);
         verifyBox(f.prompter.messages().first(),
-                  kStored + u"\r\n"_s + source +
+                  kStored + u"\r\n"_s + native(source) +
                       u"   isimli kaynak dosya silinemedi, kopyası yerinde duruyor ("_s +
                       permissionDenied(source).description + u") !!!"_s,
                   u"Kaydetme Bölümü"_s, Icon::Information);
@@ -647,7 +651,7 @@ private slots:
         f.click(u"cmdkaydetTasi"_s);
         QCOMPARE(f.prompter.messages().size(), 1);
         verifyBox(f.prompter.messages().first(),
-                  source + u"   isimli dosya bu kayıtta "_s + target +
+                  native(source) + u"   isimli dosya bu kayıtta "_s + target +
                       u"   adıyla zaten arşivlenmiş; aynı dosya ikinci kez kaydedilmez !!!"_s,
                   u"Hata !!!"_s, Icon::Critical);
         QCOMPARE(recorded(f), QStringList{target});
@@ -673,7 +677,7 @@ private slots:
         f.install.writeArchiveLocation(root);
         openDeclaration(f);
         const QString target = f.text(u"txtKaydedilecekDokumanYer"_s);
-        QCOMPARE(target, root + tail);
+        QCOMPARE(target, native(root + tail));
         QCOMPARE(target.size(), length);
         const QString source = f.scan(u"tarama.pdf"_s);
         const QByteArray bytes = RecordFixture::bytes(source);
@@ -754,7 +758,7 @@ private slots:
         RecordFixture f;
         QVERIFY(f.ok());
         openDeclaration(f, {{u"DOSYAYIL"_s, year}, {u"DOSYANO"_s, number}});
-        QCOMPARE(f.text(u"txtKaydedilecekDokumanYer"_s), month(f) + name);
+        QCOMPARE(f.text(u"txtKaydedilecekDokumanYer"_s), native(month(f)) + name);
         const QString source = f.scan(u"tarama.pdf"_s);
         const QByteArray bytes = RecordFixture::bytes(source);
         f.choose(source);
@@ -784,8 +788,8 @@ private slots:
         QCOMPARE(f.prompter.shown().size(), 2);
         const auto second = f.prompter.shown().at(1);
         QCOMPARE(second.kind, ScriptedPrompter::Kind::OpenFile);
-        QCOMPARE(second.defaultText, source);
-        QCOMPARE(f.text(u"txtDokumanYer"_s), source);
+        QCOMPARE(second.defaultText, native(source));
+        QCOMPARE(f.text(u"txtDokumanYer"_s), native(source));
         f.click(u"cmdkaydetTasi"_s);
         QCOMPARE(f.prompter.texts(), QStringList{kStored});
         QVERIFY(QFile::exists(month(f) + u"2010_000045.pdf"_s));
@@ -825,7 +829,7 @@ private slots:
         QCoreApplication::processEvents();
 
         QVERIFY(f.prompter.shown().isEmpty());
-        QCOMPARE(f.text(u"txtDokumanYer"_s), path);
+        QCOMPARE(f.text(u"txtDokumanYer"_s), native(path));
         // Only the choice itself changed: the chosen path and its hidden file name.
         QMap<QString, QString> after = fieldTexts(f.page());
         QCOMPARE(after.take(u"txtDokumanAdi"_s), u"tarama.PDF"_s);
@@ -893,9 +897,12 @@ private slots:
         QVERIFY(f.prompter.shown().isEmpty());
 
         QTRY_COMPARE(f.prompter.messages().size(), 1);
-        verifyBox(f.prompter.messages().first(), QString(text).replace(u"%1"_s, f.inbox()),
-                  u"Hata !!!"_s, Icon::Critical);
-        QCOMPARE(f.text(u"txtDokumanYer"_s), chosen);
+        // The path that begins the text is shown as the system spells it.
+        QString expected = QString(text).replace(u"%1"_s, f.inbox());
+        if (const qsizetype end = expected.indexOf(u"   "_s); text.startsWith(u"%1"_s) && end > 0)
+            expected = native(expected.left(end)) + expected.mid(end);
+        verifyBox(f.prompter.messages().first(), expected, u"Hata !!!"_s, Icon::Critical);
+        QCOMPARE(f.text(u"txtDokumanYer"_s), native(chosen));
         QCOMPARE(f.text(nameField), nameBefore);
     }
 };

@@ -68,12 +68,12 @@ void verifyOffice(RecordFixture &f, const QList<QByteArray> &pdfs, const QString
     for (const QString &folder : {f.install.archiveRoot(), f.inbox()}) {
         QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext())
-            files.append(it.next());
+            files.append(native(it.next()));
     }
     QStringList expected = recorded;
     for (const QString &source : sources) {
         if (QFile::exists(source))
-            expected.append(source);
+            expected.append(native(source));
     }
     files.sort();
     expected.sort();
@@ -236,10 +236,10 @@ private slots:
 
         QCOMPARE(a.prompter.texts(), QStringList{kStored45});
         QCOMPARE(b->prompter.texts(),
-                 QStringList{scan + u"   isimli kaynak dosya bulunamadı !!!!"_s});
+                 QStringList{native(scan) + u"   isimli kaynak dosya bulunamadı !!!!"_s});
         QCOMPARE(a.customs.recordedPaths(1), QStringList{month(a) + u"2010_000045.pdf"_s});
         QVERIFY(a.customs.recordedPaths(2).isEmpty());
-        QCOMPARE(b->text(u"txtDokumanYer"_s), scan);
+        QCOMPARE(b->text(u"txtDokumanYer"_s), native(scan));
         verifyOffice(a, {scanned}, {scan});
     }
 
@@ -267,6 +267,12 @@ private slots:
         QFETCH(QString, where);
         QFETCH(bool, recorded);
         QFETCH(int, link);
+#ifdef Q_OS_WIN
+        // Windows' own aliases are junctions and symbolic links, which Wine cannot make; a
+        // shortcut (.lnk) is a file of its own, no second name of the first.
+        if (link >= 1 && link <= 3)
+            QSKIP("a junction or symbolic link: not made here (Wine)");
+#endif
         RecordFixture a;
         QVERIFY(a.ok());
         addDeclarations(a, 0);
@@ -304,7 +310,7 @@ private slots:
             return;
         }
         const auto box = b->prompter.messages().first();
-        QCOMPARE(box.text, chosen + u"   isimli dosya 2009/000007 Dosya numaralı kayıtta "
+        QCOMPARE(box.text, native(chosen) + u"   isimli dosya 2009/000007 Dosya numaralı kayıtta "
                                     u"arşivlenmiş; kayıtlı bir arşiv dosyası yeniden "
                                     u"kaydedilemez !!!"_s);
         QCOMPARE(box.title, u"Hata !!!"_s);

@@ -201,6 +201,11 @@ private slots:
 
     void aFolderThatTakesNoFilesIsToldOnce()
     {
+#ifdef Q_OS_WIN
+        // Windows refuses files by an access list, which Wine does not keep; a folder's
+        // read-only mark refuses nothing.
+        QSKIP("a folder that refuses files needs an access list: not made here (Wine)");
+#endif
         ExportOffice office;
         const WithoutFileRights clerk;
         const auto restore = qScopeGuard([&office] {

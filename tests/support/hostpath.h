@@ -11,6 +11,18 @@
 #include <windows.h>
 #endif
 
+// True when the Windows build runs under Wine rather than on Windows.
+inline bool underWine()
+{
+#ifdef Q_OS_WIN
+    static const bool wine =
+        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    return wine;
+#else
+    return false;
+#endif
+}
+
 inline QString hostPath(const QString &path)
 {
 #ifdef Q_OS_WIN

@@ -11,7 +11,15 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 
+#include <QDir>
+
 #include <memory>
+
+// A path as the program shows and records it: with Windows' own separator there.
+inline QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
 
 // One workstation's record page over the office's customs database and archive: its own
 // connection, its own boxes and its own hand-off pair.

@@ -34,17 +34,28 @@ const OfficeScreen office;
 
 void useOffscreenScreen(const QSize &size)
 {
+    useOffscreenScreens(size, 1);
+}
+
+void useOffscreenScreens(const QSize &size, int count)
+{
     // Only where the tests run offscreen, as CTest has them.
     if (!qgetenv("QT_QPA_PLATFORM").startsWith("offscreen"))
         return;
+    QStringList screens;
+    for (int i = 0; i < count; ++i)
+        screens.append(QStringLiteral(R"({"name": "%1", "x": %2, "y": 0, "width": %3,
+            "height": %4, "logicalDpi": 96})")
+                           .arg(QChar(u'A' + i))
+                           .arg(i * size.width())
+                           .arg(size.width())
+                           .arg(size.height()));
     const QString config = configFolder().filePath(QStringLiteral("screen.json"));
     QFile file(config);
+    const QString settings =
+        QStringLiteral(R"({"screens": [)") + screens.join(u',') + QStringLiteral("]}");
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(QStringLiteral(R"({"screens": [{"name": "test", "x": 0, "y": 0,
-            "width": %1, "height": %2, "logicalDpi": 96}]})")
-                       .arg(size.width())
-                       .arg(size.height())
-                       .toUtf8()) < 0)
+        file.write(settings.toUtf8()) < 0)
         qFatal("cannot write the screen settings %s", qPrintable(config));
 #ifdef Q_OS_WIN
     const QString named = QDir().relativeFilePath(config);

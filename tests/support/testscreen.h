@@ -13,6 +13,8 @@ inline constexpr QSize kClerkScreen(1366, 728);
 
 // Sets the offscreen platform's screens to one of `size`; before the application is made.
 void useOffscreenScreen(const QSize &size);
+// The same for screens side by side, each of `size`, the first at the left.
+void useOffscreenScreens(const QSize &size, int count);
 
 // The main of a test program whose windows open on the clerk's screen.
 #define ARSIV_TEST_MAIN_ON_CLERK_SCREEN(TestObject)                                              \
