@@ -107,6 +107,13 @@ TdsReply TdsReply::close()
     return r;
 }
 
+TdsReply TdsReply::keyedBy(const QString &column) const
+{
+    TdsReply r = *this;
+    r.m_json.insert(QStringLiteral("keyed_by"), column);
+    return r;
+}
+
 TdsStandIn::TdsStandIn() = default;
 
 TdsStandIn::~TdsStandIn()
@@ -175,7 +182,9 @@ bool TdsStandIn::start()
                       hostPath(portPath), QStringLiteral("--log"),
                       hostPath(m_dir.filePath(QStringLiteral("log.jsonl"))),
                       QStringLiteral("--script"), hostPath(scriptPath),
-                      QStringLiteral("--lifetime"), QString::number(m_lifetime)});
+                      QStringLiteral("--lifetime"), QString::number(m_lifetime),
+                      QStringLiteral("--delay-ms"), QString::number(m_delayMs),
+                      QStringLiteral("--bandwidth-kbit"), QString::number(m_kbitPerSecond)});
     if (!m_process->waitForStarted(5000)) {
         m_error = m_process->errorString();
         return false;
@@ -262,4 +271,28 @@ QStringList TdsStandIn::unscripted() const
             texts.append(e.sql.isEmpty() ? e.proc : e.sql);
     }
     return texts;
+}
+
+int TdsStandIn::roundTrips() const
+{
+    static const QStringList answered{QStringLiteral("prelogin"),    QStringLiteral("login"),
+                                      QStringLiteral("batch"),       QStringLiteral("rpc"),
+                                      QStringLiteral("transaction"), QStringLiteral("unscripted"),
+                                      QStringLiteral("attention")};
+    int count = 0;
+    for (const TdsEvent &e : received(true)) {
+        if (answered.contains(e.kind))
+            ++count;
+    }
+    return count;
+}
+
+qint64 TdsStandIn::bytesSent() const
+{
+    qint64 bytes = 0;
+    for (const TdsEvent &e : received(true)) {
+        if (e.kind == u"sent")
+            bytes += e.raw.value(u"bytes").toInteger();
+    }
+    return bytes;
 }

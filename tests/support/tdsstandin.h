@@ -45,6 +45,9 @@ public:
     static TdsReply errors(const QList<TdsError> &errors);
     // Drops the connection instead of answering.
     static TdsReply close();
+    // Only the rows whose `column` holds one of the statement's bound values (compared as
+    // text): one rule answers a key or a list of keys as a server would.
+    TdsReply keyedBy(const QString &column) const;
 
     QJsonObject toJson() const { return m_json; }
 
@@ -90,6 +93,12 @@ public:
     void refuseLogin(int number, const QString &message, int state = 1, int severity = 14);
     void hangAtLogin();
     void setLifetime(int seconds) { m_lifetime = seconds; }
+    // A slow link: every answer waits `delayMs`, then goes at `kbitPerSecond` (0: unlimited).
+    void setLink(double delayMs, double kbitPerSecond = 0)
+    {
+        m_delayMs = delayMs;
+        m_kbitPerSecond = kbitPerSecond;
+    }
 
     bool start();
     QString errorString() const { return m_error; }
@@ -100,6 +109,11 @@ public:
 
     QList<TdsEvent> received(bool withHousekeeping = false) const;
     QStringList unscripted() const;
+    // The requests the client waited on an answer for, pre-login and login included, the
+    // drivers' own too: what a slow link charges for.
+    int roundTrips() const;
+    // The bytes of all answers so far; counted on a slow link only (setLink).
+    qint64 bytesSent() const;
 
 private:
     void addRule(const char *key, const QString &text, const TdsReply &reply, int times);
@@ -111,4 +125,6 @@ private:
     QString m_error;
     int m_port = 0;
     int m_lifetime = 120;
+    double m_delayMs = 0;
+    double m_kbitPerSecond = 0;
 };
