@@ -73,6 +73,8 @@ QStringList driverRecords(const QString &driverText);
 // The server's own message: the first record.
 QString serverMessage(const QString &driverText);
 
+class OdbcSession;
+
 // The one connection of the run. Statements are the system's texts with "?" where a value
 // stands; the values are bound, never spliced into the text.
 class Database
@@ -111,6 +113,8 @@ public:
 
 private:
     QString m_connectionName;
+    // SQL Server: the ODBC connection, driven directly so that each statement is one request.
+    std::unique_ptr<OdbcSession> m_odbc;
     Backend m_backend = Backend::SqlServer;
     SqlServerDialect m_sqlServer;
     SqliteDialect m_sqlite;

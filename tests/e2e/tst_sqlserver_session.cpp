@@ -15,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 using namespace e2e;
 
@@ -168,6 +170,8 @@ private slots:
     void storeReadBackOtherThanSentIsUndone();
     void removalClearsTheLastSlot();
 
+    void eachStatementIsOneRoundTrip();
+
     void lostConnectionLeavesTheWindowUsable();
 };
 void TestSqlServerSession::listStatementForFilterChoices_data()
@@ -225,7 +229,8 @@ void TestSqlServerSession::listStatementForFilterChoices()
     const QList<TdsEvent> rpcs = ofKind(app.server.received(), u"rpc"_s);
     QVERIFY(!rpcs.isEmpty());
     const TdsEvent &last = rpcs.last();
-    QCOMPARE(last.proc, u"sp_prepexec"_s);
+    // Text and values in one request: no handle that would have to be unprepared.
+    QCOMPARE(last.proc, u"sp_executesql"_s);
     QCOMPARE(last.sql, kListHead + tail);
     QCOMPARE(last.params.size(), parameters);
     for (int i = 0; i < parameters; ++i) {
@@ -567,6 +572,40 @@ void TestSqlServerSession::removalClearsTheLastSlot()
     QVERIFY(!QFile::exists(second));
     QVERIFY(QFile::exists(first));
     QCOMPARE(app.listed(), QStringList{first});
+    QVERIFY(app.server.unscripted().isEmpty());
+}
+
+void TestSqlServerSession::eachStatementIsOneRoundTrip()
+{
+    Session app;
+    app.server.replyMatching(kAnyList, TdsReply::rows(listColumns(), {listRow(11, 45)}));
+    app.server.reply(kDetail, detailReply());
+    QVERIFY(app.startWithOneRow());
+    // Pre-login, login, the nine column probes, the list: the session's settings came with the
+    // login, and nothing else was asked.
+    QCOMPARE(app.server.roundTrips(), 12);
+    const QList<TdsEvent> logins = ofKind(app.server.received(), u"login"_s);
+    QCOMPARE(logins.size(), 1);
+    QVERIFY(logins[0].raw.value(u"odbc_settings"_s).toBool());
+
+    const auto roundTripsOf = [&app](const std::function<void()> &action) {
+        const int before = app.server.roundTrips();
+        action();
+        return app.server.roundTrips() - before;
+    };
+    QCOMPARE(roundTripsOf([&] { app.list()->refresh(); }), 1);
+    QCOMPARE(roundTripsOf([&] { QVERIFY(app.openRecord()); }), 1);
+    QCOMPARE(app.pageText(u"txtID"_s), u"11"_s);
+    app.window->recordPage()->close();
+    QCOMPARE(roundTripsOf([&] { app.list()->refresh(); }), 1);
+
+    QStringList requests;
+    for (const TdsEvent &event : app.server.received(true)) {
+        if (event.kind != u"sent")
+            requests.append(event.proc.isEmpty() ? event.kind : event.proc);
+    }
+    requests.removeDuplicates();
+    QCOMPARE(requests, (QStringList{u"prelogin"_s, u"login"_s, u"batch"_s, u"sp_executesql"_s}));
     QVERIFY(app.server.unscripted().isEmpty());
 }
 

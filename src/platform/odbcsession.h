@@ -1,0 +1,46 @@
+#pragma once
+
+#include "failure.h"
+#include "resultset.h"
+
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+
+// One ODBC connection to SQL Server, driven through the ODBC API itself. Each statement is one
+// request and one answer: a statement without values goes as a batch, one with values as a
+// single parameterised request (sp_executesql), with no handle to prepare and unprepare. Nothing
+// is sent at connect beyond the login: the ODBC drivers log in with QUOTED_IDENTIFIER and the
+// other ANSI settings on.
+class OdbcSession
+{
+public:
+    ~OdbcSession();
+    OdbcSession(const OdbcSession &) = delete;
+    OdbcSession &operator=(const OdbcSession &) = delete;
+
+    // Connects with a DSN-less connection string. A refused login says every diagnostic record
+    // the driver gave, one per line.
+    static Result<std::unique_ptr<OdbcSession>> connect(const QString &connectionString,
+                                                        int loginTimeoutSeconds);
+
+    Result<ResultSet> query(const QString &sql, const QVariantList &values);
+    Result<qint64> execute(const QString &sql, const QVariantList &values);
+    // One statement once per row of values, inside one transaction.
+    Status executeMany(const QString &sql, const QList<QVariantList> &rows);
+
+    // False once the link to the server has failed: the connection is of no further use.
+    bool linkAlive() const { return m_linkAlive; }
+
+private:
+    OdbcSession() = default;
+    class Statement;
+
+    Failure statementFailure(void *statement);
+
+    void *m_env = nullptr;
+    void *m_dbc = nullptr;
+    bool m_connected = false;
+    bool m_linkAlive = true;
+};
