@@ -29,11 +29,6 @@ constexpr int kListRows = 300;
 constexpr int kExported = 100;
 constexpr qsizetype kPdfBytes = 20 * 1024;
 
-// The detail statement for a list of keys.
-const QString kDetailsForMany =
-    QRegularExpression::escape(QString(sqlserver::kDetail).chopped(u"= ?"_s.size())) +
-    u"IN \\(@P1(?:, @P[0-9]+)*\\)"_s;
-
 struct Link
 {
     const char *name;
@@ -170,6 +165,7 @@ int main(int argc, char *argv[])
                  QDir().mkpath(folder);
                  BatchExport batch(office.db, office.install.paths(), folder,
                                    ReportNaming::ByFileNumber);
+                 batch.plan(office.keys);
                  for (const QString &key : office.keys) {
                      const DeclarationExport done = batch.Dosya_Pdf_Cikart(key);
                      if (done.failed || done.copied.size() != 2)

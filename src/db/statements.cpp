@@ -33,26 +33,44 @@ QList<int> declarationListWidths()
     return {500, 800, 1600, 1500, 500, 700, 950, 950, 1550, 1300, 700};
 }
 
+namespace {
+
+QString detailHead(const SqlDialect &dialect)
+{
+    return u"SELECT dbo.DOSYALAR.DOSYAID AS ID, dbo.DOSYALAR.DOSYAYIL,dbo.DOSYALAR.DOSYANO, "
+           u"dbo.DOSYALAR.REFERANSNUMARASI, dbo.DOSYALAR.ALICIADRESID, dbo.DOSYALAR.GONDERICIADRESID,"
+           u" dbo.ADRES.ADI AS GONDERICI_ADI, ADRES_1.ADI AS ALICI_ADI, dbo.DOSYALAR.BRUTAGIRLIK, "
+           u"dbo.DOSYALAR.NETAGIRLIK,"
+           u" dbo.DOSYALAR.KAPADEDI, dbo.DOSYALAR.CIKISULKEKODU, dbo.ULKELER.ADI AS CIKISULKEADI, "
+           u"dbo.DOSYALAR.BANKAKODU,"
+           u" dbo.BANKALAR.ADI AS BANKAADI, dbo.DOSYALAR.REJIMKODU, dbo.REJIMKODLARI.ADI AS REJIMADI, "
+           u"dbo.DOSYALAR.GONDERILENGUMRUKKODU,"
+           u" dbo.GUMRUKLER.ADI AS GUMRUKADI, dbo.DOSYALAR.EVRAKTARIHI AS BEYANNAMETARIHI, "
+           u"dbo.DOSYALAR.FATURATUTARI,"
+           u" dbo.DOSYALAR.FATURADK ,dbo.DOSYALAR.TESCILNO, "
+           u"dbo.DOSYALAR.Pdfpath,dbo.DOSYALAR.Pdfpath2,"
+           u"dbo.DOSYALAR.Pdfpath3,dbo.DOSYALAR.Pdfpath4,dbo.DOSYALAR.Pdfpath5,dbo.DOSYALAR.Pdfpath6,"
+           u"dbo.DOSYALAR.Pdfpath7,dbo.DOSYALAR.Pdfpath8,dbo.DOSYALAR.Pdfpath9, dbo.KALEMLER.GTIP, "
+           u"dbo.KALEMLER.KAPESYATANIMI "_s +
+           dialect.declarationJoins();
+}
+
+} // namespace
+
 Statement detailStatement(const SqlDialect &dialect, const QString &dosyaId)
 {
-    const QString sql =
-        u"SELECT dbo.DOSYALAR.DOSYAID AS ID, dbo.DOSYALAR.DOSYAYIL,dbo.DOSYALAR.DOSYANO, "
-        u"dbo.DOSYALAR.REFERANSNUMARASI, dbo.DOSYALAR.ALICIADRESID, dbo.DOSYALAR.GONDERICIADRESID,"
-        u" dbo.ADRES.ADI AS GONDERICI_ADI, ADRES_1.ADI AS ALICI_ADI, dbo.DOSYALAR.BRUTAGIRLIK, "
-        u"dbo.DOSYALAR.NETAGIRLIK,"
-        u" dbo.DOSYALAR.KAPADEDI, dbo.DOSYALAR.CIKISULKEKODU, dbo.ULKELER.ADI AS CIKISULKEADI, "
-        u"dbo.DOSYALAR.BANKAKODU,"
-        u" dbo.BANKALAR.ADI AS BANKAADI, dbo.DOSYALAR.REJIMKODU, dbo.REJIMKODLARI.ADI AS REJIMADI, "
-        u"dbo.DOSYALAR.GONDERILENGUMRUKKODU,"
-        u" dbo.GUMRUKLER.ADI AS GUMRUKADI, dbo.DOSYALAR.EVRAKTARIHI AS BEYANNAMETARIHI, "
-        u"dbo.DOSYALAR.FATURATUTARI,"
-        u" dbo.DOSYALAR.FATURADK ,dbo.DOSYALAR.TESCILNO, "
-        u"dbo.DOSYALAR.Pdfpath,dbo.DOSYALAR.Pdfpath2,"
-        u"dbo.DOSYALAR.Pdfpath3,dbo.DOSYALAR.Pdfpath4,dbo.DOSYALAR.Pdfpath5,dbo.DOSYALAR.Pdfpath6,"
-        u"dbo.DOSYALAR.Pdfpath7,dbo.DOSYALAR.Pdfpath8,dbo.DOSYALAR.Pdfpath9, dbo.KALEMLER.GTIP, "
-        u"dbo.KALEMLER.KAPESYATANIMI "_s +
-        dialect.declarationJoins() + u" WHERE dbo.DOSYALAR.DOSYAID = ?"_s;
-    return {sql, {dosyaId}};
+    return {detailHead(dialect) + u" WHERE dbo.DOSYALAR.DOSYAID = ?"_s, {dosyaId}};
+}
+
+Statement detailsStatement(const SqlDialect &dialect, const QStringList &dosyaIds)
+{
+    Statement statement{detailHead(dialect) + u" WHERE dbo.DOSYALAR.DOSYAID IN ("_s, {}};
+    for (qsizetype i = 0; i < dosyaIds.size(); ++i) {
+        statement.sql += i == 0 ? u"?"_s : u", ?"_s;
+        statement.values.append(dosyaIds.at(i));
+    }
+    statement.sql += u')';
+    return statement;
 }
 
 Statement slotStatement(const QString &column, const QString &dosyaId)

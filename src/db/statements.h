@@ -18,6 +18,11 @@ QList<int> declarationListWidths();
 // attachment columns; keyed by DOSYAID, the key bound as text exactly as given.
 Statement detailStatement(const SqlDialect &dialect, const QString &dosyaId);
 
+// The detail statement for several declarations at once: the same columns and joins, keyed by
+// "DOSYAID IN (?, ?, …)", one bound text per key. Rows of different declarations may come in
+// any order; each row's ID tells whose it is.
+Statement detailsStatement(const SqlDialect &dialect, const QStringList &dosyaIds);
+
 // One attachment column of a declaration, read back after it was written.
 Statement slotStatement(const QString &column, const QString &dosyaId);
 

@@ -16,6 +16,7 @@
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 
@@ -122,6 +123,21 @@ inline QList<TdsColumn> detailColumns()
     columns.append({u"GTIP"_s, u"nvarchar(12)"_s});
     columns.append({u"KAPESYATANIMI"_s, u"nvarchar(250)"_s});
     return columns;
+}
+
+// The detail statement for a list of keys, as a pattern: its keys as @P1, @P2, ...
+inline const QString kDetailsForMany =
+    QRegularExpression::escape(QString(sqlserver::kDetail).chopped(u"= ?"_s.size())) +
+    u"IN \\(@P1(?:, @P[0-9]+)*\\)"_s;
+
+// The detail statement for `count` keys, as the server receives it.
+inline QString detailsFor(int count)
+{
+    QStringList markers;
+    for (int i = 1; i <= count; ++i)
+        markers.append(u"@P"_s + QString::number(i));
+    return QString(sqlserver::kDetail).chopped(u"= ?"_s.size()) + u"IN ("_s +
+           markers.join(u", "_s) + u')';
 }
 
 // Declaration `id`, file 2010/`number` of 15.03.2010, two item lines, `paths` in its first slots.
