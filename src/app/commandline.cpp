@@ -307,6 +307,10 @@ int exportDeclarations(const QStringList &arguments, std::FILE *out, std::FILE *
         print(out, fields.join(u'\t'));
         // Each line as its declaration is done, also through a pipe.
         std::fflush(out);
+        if (done.serverGone) {
+            failed += int(rows->rowCount() - row - 1); // not exported
+            break;
+        }
     }
     const qsizetype total = rows->rowCount();
     print(out, QString::number(total) + u" dosyadan "_s + QString::number(total - failed) +

@@ -272,9 +272,15 @@ void BatchExport::readAhead(qsizetype from)
     }
     m_asked = QSet<QString>(chunk.cbegin(), chunk.cend());
     m_ahead.clear();
+    const int logins = m_db.logins();
     const auto rows = m_db.query(detailsStatement(m_db.dialect(), chunk));
-    if (!rows)
-        return; // each declaration is then read alone, and its own failure told
+    if (!rows) {
+        // Each declaration is then read alone, and its own failure told; after a dropped link,
+        // logged in again, the next one asks for many again.
+        if (m_db.logins() != logins)
+            m_asked.clear();
+        return;
+    }
     QHash<QString, QList<qsizetype>> lines;
     const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
     for (qsizetype row = 0; row < rows->rowCount(); ++row)
@@ -322,6 +328,9 @@ DeclarationExport BatchExport::Dosya_Pdf_Cikart(const QString &id)
 
     ExportNotice told;
     const auto details = this->details(id, &told);
+    // A server that has gone ends the run; a link that dropped has been logged in again.
+    if (!details && details.failure().number == FailureCode::ServerUnreachable)
+        result.serverGone = true;
     if (!details)
         return fail(told.text.isEmpty() ? generalNotice(details.failure()) : told);
     result.fileNumber = details->fileNumber;

@@ -37,6 +37,7 @@ struct DeclarationExport
     QStringList copied;  // the names the PDFs were given in the folder, in slot order
     QStringList missing; // stored paths with no file behind them
     bool failed = false; // the export ended early: no report, or not every copy
+    bool serverGone = false; // the link to the server was lost and could not be restored
     QList<ExportNotice> notices;
 };
 

@@ -424,6 +424,11 @@ bool Database::isOpen() const
            QSqlDatabase::database(m_connectionName, false).isOpen();
 }
 
+int Database::logins() const
+{
+    return m_odbc ? m_odbc->logins() : (isOpen() ? 1 : 0);
+}
+
 const SqlDialect &Database::dialect() const
 {
     if (m_backend == Backend::Sqlite)

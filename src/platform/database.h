@@ -88,6 +88,9 @@ public:
     Status open(const ConnectionSettings &settings, int loginTimeoutSeconds);
     void close();
     bool isOpen() const;
+    // How many times the connection has logged in: a link that drops during a statement is
+    // logged in again at once (the statement's failure says when the server cannot be reached).
+    int logins() const;
 
     Backend backend() const { return m_backend; }
     const SqlDialect &dialect() const;

@@ -317,36 +317,53 @@ private:
 
 OdbcSession::~OdbcSession()
 {
-    if (m_connected)
-        SQLDisconnect(m_dbc);
-    if (m_dbc)
-        SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
+    disconnect();
     if (m_env)
         SQLFreeHandle(SQL_HANDLE_ENV, m_env);
+}
+
+void OdbcSession::disconnect()
+{
+    if (m_connected)
+        SQLDisconnect(m_dbc);
+    m_connected = false;
+    if (m_dbc)
+        SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
+    m_dbc = nullptr;
 }
 
 Result<std::unique_ptr<OdbcSession>> OdbcSession::connect(const QString &connectionString,
                                                           int loginTimeoutSeconds)
 {
     std::unique_ptr<OdbcSession> session(new OdbcSession);
-    const Failure unavailable{u"ODBC sürücü yöneticisi kullanılamıyor."_s,
-                              FailureCode::DatabaseError};
+    session->m_connectionString = connectionString;
+    session->m_loginTimeoutSeconds = loginTimeoutSeconds;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &session->m_env)))
-        return unavailable;
+        return Failure{u"ODBC sürücü yöneticisi kullanılamıyor."_s, FailureCode::DatabaseError};
     SQLSetEnvAttr(session->m_env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3),
                   0);
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, session->m_env, &session->m_dbc)))
-        return unavailable;
-    SQLSetConnectAttrW(session->m_dbc, SQL_ATTR_LOGIN_TIMEOUT,
-                       reinterpret_cast<SQLPOINTER>(SQLULEN(loginTimeoutSeconds)), 0);
+    if (Status in = session->login(); !in)
+        return in.failure();
+    return session;
+}
+
+Status OdbcSession::login()
+{
+    disconnect();
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc))) {
+        m_dbc = nullptr;
+        return Failure{u"ODBC sürücü yöneticisi kullanılamıyor."_s, FailureCode::DatabaseError};
+    }
+    SQLSetConnectAttrW(m_dbc, SQL_ATTR_LOGIN_TIMEOUT,
+                       reinterpret_cast<SQLPOINTER>(SQLULEN(m_loginTimeoutSeconds)), 0);
     // The driver is told the text's length: no terminating NUL reaches the last value.
     const SQLRETURN done = SQLDriverConnectW(
-        session->m_dbc, nullptr, const_cast<SQLWCHAR *>(wide(connectionString)),
-        SQLSMALLINT(connectionString.size()), nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+        m_dbc, nullptr, const_cast<SQLWCHAR *>(wide(m_connectionString)),
+        SQLSMALLINT(m_connectionString.size()), nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
     if (!SQL_SUCCEEDED(done)) {
         // A refused or failed login says why in a later record ("Login failed for user 'sa'.",
         // "Adaptive Server is unavailable..."); show them all, one per line.
-        const QList<DiagRecord> records = diagRecords(SQL_HANDLE_DBC, session->m_dbc);
+        const QList<DiagRecord> records = diagRecords(SQL_HANDLE_DBC, m_dbc);
         QStringList texts;
         int number = 0;
         for (const DiagRecord &record : records) {
@@ -360,8 +377,22 @@ Result<std::unique_ptr<OdbcSession>> OdbcSession::connect(const QString &connect
             return Failure{u"Veritabanına bağlanılamadı."_s, FailureCode::DatabaseError};
         return Failure{texts.join(u"\r\n"_s), number == 0 ? FailureCode::DatabaseError : number};
     }
-    session->m_connected = true;
-    return session;
+    m_connected = true;
+    m_linkAlive = true;
+    ++m_logins;
+    return {};
+}
+
+Status OdbcSession::restoreLink()
+{
+    if (m_linkAlive)
+        return {};
+    if (Status in = login(); !in)
+        return Failure{u"Sunucu ile bağlantı koptu ve yeniden kurulamadı; sunucuya "
+                       u"ulaşılamıyor.\r\n"_s +
+                           in.failure().description,
+                       FailureCode::ServerUnreachable};
+    return {};
 }
 
 Failure OdbcSession::statementFailure(void *statement)
@@ -371,15 +402,31 @@ Failure OdbcSession::statementFailure(void *statement)
         if (isLinkFailure(record.state))
             m_linkAlive = false;
     }
+    // The first failure on a dropped link may say only what the driver met ("Unexpected EOF
+    // from the server"); the driver knows the connection is dead.
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    if (m_linkAlive &&
+        SQL_SUCCEEDED(SQLGetConnectAttrW(m_dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&
+        dead == SQL_CD_TRUE)
+        m_linkAlive = false;
     // The first record is the server's own: a later one is the driver's summary ("Statement(s)
     // could not be prepared.", 8180, after the real error 207).
-    if (records.isEmpty())
-        return {u"Veritabanı işlemi başarısız oldu."_s, FailureCode::DatabaseError};
-    return {serverMessage(records.first().message), records.first().native};
+    Failure failure = records.isEmpty()
+                          ? Failure{u"Veritabanı işlemi başarısız oldu."_s, FailureCode::DatabaseError}
+                          : Failure{serverMessage(records.first().message), records.first().native};
+    // A lost link is logged in again at once, so that the clerk's next action finds the
+    // connection ready; a server that is gone is told in this same failure.
+    if (!m_linkAlive) {
+        if (Status back = restoreLink(); !back)
+            failure = back.failure();
+    }
+    return failure;
 }
 
 Result<ResultSet> OdbcSession::query(const QString &sql, const QVariantList &values)
 {
+    if (Status link = restoreLink(); !link)
+        return link.failure();
     Statement statement(m_dbc);
     if (statement.handle() == SQL_NULL_HSTMT)
         return Failure{u"Veritabanı bağlantısı açık değil."_s, 3704};
@@ -435,6 +482,8 @@ Result<ResultSet> OdbcSession::query(const QString &sql, const QVariantList &val
 
 Result<qint64> OdbcSession::execute(const QString &sql, const QVariantList &values)
 {
+    if (Status link = restoreLink(); !link)
+        return link.failure();
     Statement statement(m_dbc);
     if (statement.handle() == SQL_NULL_HSTMT)
         return Failure{u"Veritabanı bağlantısı açık değil."_s, 3704};
@@ -453,6 +502,8 @@ Result<qint64> OdbcSession::execute(const QString &sql, const QVariantList &valu
 
 Status OdbcSession::executeMany(const QString &sql, const QList<QVariantList> &rows)
 {
+    if (Status link = restoreLink(); !link)
+        return link;
     const auto autocommit = [this](SQLULEN on) {
         return SQLSetConnectAttrW(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(on), 0);
     };

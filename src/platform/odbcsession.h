@@ -30,17 +30,27 @@ public:
     // One statement once per row of values, inside one transaction.
     Status executeMany(const QString &sql, const QList<QVariantList> &rows);
 
-    // False once the link to the server has failed: the connection is of no further use.
+    // False once the link to the server has failed: the connection is of no further use, and the
+    // next statement logs in again first.
     bool linkAlive() const { return m_linkAlive; }
+    // Logs in again when the link has failed; a server that cannot be reached is told as such.
+    Status restoreLink();
+    // Logins so far: the first, and one for each link restored.
+    int logins() const { return m_logins; }
 
 private:
     OdbcSession() = default;
     class Statement;
 
+    Status login();
+    void disconnect();
     Failure statementFailure(void *statement);
 
+    QString m_connectionString;
+    int m_loginTimeoutSeconds = 0;
     void *m_env = nullptr;
     void *m_dbc = nullptr;
     bool m_connected = false;
     bool m_linkAlive = true;
+    int m_logins = 0;
 };

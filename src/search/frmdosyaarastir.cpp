@@ -257,6 +257,10 @@ void FrmDosyaArastir::Toplu_Pdf_Cikart()
             m_prompter.message(notice.text, notice.title, notice.icon, Button::Ok, Button::Ok);
         if (!done.failed)
             ++exported;
+        if (done.serverGone) {
+            stopped = line + 1 < total;
+            break;
+        }
 
         progress.settle();
         if ((progress.stopAsked() || m_closeAsked) && line + 1 < total) {

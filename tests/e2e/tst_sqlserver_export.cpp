@@ -197,6 +197,41 @@ private slots:
                                                  u"2010_000046 ( 2010-03-15 ).htm"_s}));
     }
 
+    // The link drops in the middle of a request for many: logged in again, the run reads on
+    // and nothing is missing or half written.
+    void aLinkDroppedMidResultIsLoggedInAgain()
+    {
+        ExportStation station;
+        QList<QVariantList> rows;
+        QStringList keys;
+        for (int id = 1; id <= 3; ++id) {
+            rows += detailRows({}, id, 44 + id);
+            keys.append(QString::number(id));
+        }
+        const TdsReply detail = TdsReply::rows(detailColumns(), rows).keyedBy(u"ID"_s);
+        station.server.replyMatching(kDetailsForMany, detail.cutAfter(2000), 1);
+        station.server.replyMatching(kDetailsForMany, detail);
+        station.server.reply(kDetail, detail);
+        QVERIFY(station.open());
+
+        BatchExport batch(station.db, station.install.paths(), station.folder.path(),
+                          ReportNaming::ByFileNumber);
+        batch.plan(keys);
+        for (const QString &key : keys) {
+            const DeclarationExport done = batch.Dosya_Pdf_Cikart(key);
+            QVERIFY(!done.failed);
+            QVERIFY(done.notices.isEmpty());
+        }
+        QCOMPARE(ofKind(station.server.received(), u"login"_s).size(), 2);
+        // The first declaration read alone on the new connection, the others again together.
+        QCOMPARE(station.detailStatements().size(), 1);
+        QCOMPARE(station.detailStatements(true).size(), 2);
+        QCOMPARE(station.detailStatements(true).last().sql, detailsFor(2));
+        QCOMPARE(station.written(), (QStringList{u"2010_000045 ( 2010-03-15 ).htm"_s,
+                                                 u"2010_000046 ( 2010-03-15 ).htm"_s,
+                                                 u"2010_000047 ( 2010-03-15 ).htm"_s}));
+    }
+
     void aServerFailureEndsOnlyThatDeclaration()
     {
         ExportStation station;

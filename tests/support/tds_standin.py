@@ -20,7 +20,10 @@ Script file (all keys optional):
                      | {"affected": N}
                      | {"error": {"number": 207, "state": 1, "class": 16,
                                   "message": "..."}}   # or a list of such
-                     | {"close": true}}]}
+                     | {"close": true}       # "exit": true beside it: the server is gone
+                     }]}
+              # "cut_after_bytes": N beside rows: the connection drops after the
+              # answer's first N bytes (a link lost in the middle of a result)
 
 A prepared statement is matched on the statement text as it arrives, i.e. with
 the driver's parameter markers (?) already rewritten to @P1, @P2, ...  An
@@ -693,7 +696,7 @@ class Connection:
             if status & 0x01:
                 return ptype, payload
 
-    def send_message(self, data, ptype=PKT_REPLY):
+    def send_message(self, data, ptype=PKT_REPLY, cut=None):
         room = self.packet_size - 8
         chunks = [data[i:i + room] for i in range(0, len(data), room)] or [b""]
         packets = []
@@ -702,6 +705,15 @@ class Connection:
             packets.append(struct.pack(">BBHHBB", ptype, 0x01 if last else 0x00, len(chunk) + 8,
                                        0x0033, (i + 1) % 256, 0) + chunk)
         standin = self.standin
+        if cut is not None:
+            # The link drops partway through the answer: the client has its first bytes only.
+            self.sock.sendall(b"".join(packets)[:cut])
+            self.log({"kind": "close", "after_bytes": cut})
+            try:
+                self.sock.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+            raise Dropped()
         if not standin.delay and not standin.bandwidth:
             self.sock.sendall(b"".join(packets))
             return
@@ -940,6 +952,9 @@ class Connection:
                 self.sock.shutdown(socket.SHUT_RDWR)
             except OSError:
                 pass
+            if reply.get("exit"):
+                self.log({"kind": "exit", "reason": "script"})
+                os._exit(0)  # the server is gone: its port refuses connections
             raise Dropped()
         rpc = done_token == TOK_DONEINPROC
         failed = False
@@ -961,7 +976,7 @@ class Connection:
             if handle is not None:
                 out += token_int_output(0, "@handle", handle)
             out += token_done(TOK_DONEPROC, DONE_ERROR if failed else DONE_FINAL, CMD_EXECUTE, 0)
-        self.send_message(out)
+        self.send_message(out, cut=reply.get("cut_after_bytes"))
 
 
 def main():

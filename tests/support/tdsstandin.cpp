@@ -114,14 +114,33 @@ TdsReply TdsReply::keyedBy(const QString &column) const
     return r;
 }
 
+TdsReply TdsReply::closeAndExit()
+{
+    TdsReply r = close();
+    r.m_json.insert(QStringLiteral("exit"), true);
+    return r;
+}
+
+TdsReply TdsReply::cutAfter(int bytes) const
+{
+    TdsReply r = *this;
+    r.m_json.insert(QStringLiteral("cut_after_bytes"), bytes);
+    return r;
+}
+
 TdsStandIn::TdsStandIn() = default;
 
-TdsStandIn::~TdsStandIn()
+void TdsStandIn::stop()
 {
     if (m_process && m_process->state() != QProcess::NotRunning) {
         m_process->kill();
         m_process->waitForFinished(3000);
     }
+}
+
+TdsStandIn::~TdsStandIn()
+{
+    stop();
 }
 
 void TdsStandIn::addRule(const char *key, const QString &text, const TdsReply &reply, int times)

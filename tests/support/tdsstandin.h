@@ -45,9 +45,13 @@ public:
     static TdsReply errors(const QList<TdsError> &errors);
     // Drops the connection instead of answering.
     static TdsReply close();
+    // Drops the connection and ends the stand-in: the server is gone.
+    static TdsReply closeAndExit();
     // Only the rows whose `column` holds one of the statement's bound values (compared as
     // text): one rule answers a key or a list of keys as a server would.
     TdsReply keyedBy(const QString &column) const;
+    // The connection drops after the answer's first `bytes` bytes: a link lost mid-result.
+    TdsReply cutAfter(int bytes) const;
 
     QJsonObject toJson() const { return m_json; }
 
@@ -101,6 +105,8 @@ public:
     }
 
     bool start();
+    // Ends the stand-in: the server is gone, its port refuses connections.
+    void stop();
     QString errorString() const { return m_error; }
     int port() const { return m_port; }
     QString server() const;
