@@ -4,7 +4,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QScopeGuard>
 #include <QTime>
 
 #ifdef Q_OS_WIN
@@ -66,33 +65,55 @@ bool isLinkFailure(const QString &state)
     return state == u"08S01"_s || state == u"08003"_s || state == u"08007"_s;
 }
 
+// A long cell read in pieces of the buffer's size, each handed to `append` with its length in
+// bytes. Text pieces end in a NUL of `unit` bytes, which a truncated piece leaves room for.
+// False on a failure; `null` tells a NULL cell.
+template <typename Append>
+bool readPieces(SQLHSTMT statement, SQLUSMALLINT column, SQLSMALLINT cType, char *buffer,
+                qsizetype size, qsizetype unit, bool *null, Append append)
+{
+    *null = false;
+    for (;;) {
+        SQLLEN length = 0;
+        const SQLRETURN done = SQLGetData(statement, column, cType, buffer, SQLLEN(size), &length);
+        if (done == SQL_NO_DATA)
+            return true;
+        if (!SQL_SUCCEEDED(done))
+            return false;
+        if (length == SQL_NULL_DATA) {
+            *null = true;
+            return true;
+        }
+        const qsizetype full = size - unit;
+        const bool whole = done == SQL_SUCCESS;
+        qsizetype bytes = full;
+        if (whole && length >= 0)
+            bytes = std::min<qsizetype>(length, full);
+        else if (whole && unit == sizeof(char16_t)) // no length given: up to the NUL
+            bytes = qsizetype(std::char_traits<char16_t>::length(
+                        reinterpret_cast<const char16_t *>(buffer))) *
+                    unit;
+        append(buffer, bytes);
+        if (whole)
+            return true;
+    }
+}
+
 // One text cell of the current row as UTF-16, whole: a narrow read in pieces of the column's
 // declared length would split a Turkish letter between two pieces.
 std::optional<QVariant> wideText(SQLHSTMT statement, SQLUSMALLINT column)
 {
     std::u16string text;
-    SQLWCHAR buffer[2048];
-    for (;;) {
-        SQLLEN length = 0;
-        const SQLRETURN done =
-            SQLGetData(statement, column, SQL_C_WCHAR, buffer, sizeof(buffer), &length);
-        if (done == SQL_NO_DATA)
-            break;
-        if (!SQL_SUCCEEDED(done))
-            return std::nullopt;
-        if (length == SQL_NULL_DATA)
-            return QVariant(QMetaType::fromType<QString>());
-        // A truncated piece fills the buffer but for its terminating NUL.
-        const auto *piece = reinterpret_cast<const char16_t *>(buffer);
-        const qsizetype full = qsizetype(std::size(buffer)) - 1;
-        qsizetype units = full;
-        if (done == SQL_SUCCESS)
-            units = length >= 0 ? std::min<qsizetype>(length / qsizetype(sizeof(SQLWCHAR)), full)
-                                : qsizetype(std::char_traits<char16_t>::length(piece));
-        text.append(piece, size_t(units));
-        if (done == SQL_SUCCESS)
-            break;
-    }
+    alignas(char16_t) char buffer[4096];
+    bool null = false;
+    if (!readPieces(statement, column, SQL_C_WCHAR, buffer, sizeof(buffer), sizeof(SQLWCHAR),
+                    &null, [&text](const char *piece, qsizetype bytes) {
+                        text.append(reinterpret_cast<const char16_t *>(piece),
+                                    size_t(bytes) / sizeof(char16_t));
+                    }))
+        return std::nullopt;
+    if (null)
+        return QVariant(QMetaType::fromType<QString>());
     return QString::fromStdU16String(text);
 }
 
@@ -100,23 +121,12 @@ std::optional<QVariant> binaryValue(SQLHSTMT statement, SQLUSMALLINT column)
 {
     QByteArray bytes;
     char buffer[8192];
-    for (;;) {
-        SQLLEN length = 0;
-        const SQLRETURN done =
-            SQLGetData(statement, column, SQL_C_BINARY, buffer, sizeof(buffer), &length);
-        if (done == SQL_NO_DATA)
-            break;
-        if (!SQL_SUCCEEDED(done))
-            return std::nullopt;
-        if (length == SQL_NULL_DATA)
-            return QVariant(QMetaType::fromType<QByteArray>());
-        const qsizetype piece = (length == SQL_NO_TOTAL || length > qsizetype(sizeof(buffer)))
-                                    ? qsizetype(sizeof(buffer))
-                                    : qsizetype(length);
-        bytes.append(buffer, piece);
-        if (done == SQL_SUCCESS)
-            break;
-    }
+    bool null = false;
+    if (!readPieces(statement, column, SQL_C_BINARY, buffer, sizeof(buffer), 0, &null,
+                    [&bytes](const char *piece, qsizetype size) { bytes.append(piece, size); }))
+        return std::nullopt;
+    if (null)
+        return QVariant(QMetaType::fromType<QByteArray>());
     return bytes;
 }
 
@@ -411,30 +421,61 @@ Failure OdbcSession::statementFailure(void *statement)
         m_linkAlive = false;
     // The first record is the server's own: a later one is the driver's summary ("Statement(s)
     // could not be prepared.", 8180, after the real error 207).
-    Failure failure = records.isEmpty()
-                          ? Failure{u"Veritabanı işlemi başarısız oldu."_s, FailureCode::DatabaseError}
-                          : Failure{serverMessage(records.first().message), records.first().native};
+    if (records.isEmpty())
+        return {u"Veritabanı işlemi başarısız oldu."_s, FailureCode::DatabaseError};
+    return {serverMessage(records.first().message), records.first().native};
+}
+
+Failure OdbcSession::settled(const Failure &failure)
+{
     // A lost link is logged in again at once, so that the clerk's next action finds the
     // connection ready; a server that is gone is told in this same failure.
-    if (!m_linkAlive) {
-        if (Status back = restoreLink(); !back)
-            failure = back.failure();
-    }
+    if (Status back = restoreLink(); !back)
+        return back.failure();
     return failure;
 }
 
-Result<ResultSet> OdbcSession::query(const QString &sql, const QVariantList &values)
+Status OdbcSession::run(Statement &statement, const QString &sql, const QVariantList &values,
+                        bool *noData)
 {
-    if (Status link = restoreLink(); !link)
-        return link.failure();
-    Statement statement(m_dbc);
     if (statement.handle() == SQL_NULL_HSTMT)
         return Failure{u"Veritabanı bağlantısı açık değil."_s, 3704};
     if (!statement.bind(values))
         return statementFailure(statement.handle());
     const SQLRETURN ran = statement.run(sql);
-    if (!SQL_SUCCEEDED(ran) && ran != SQL_NO_DATA)
+    // An update or delete that touched no row.
+    *noData = ran == SQL_NO_DATA;
+    if (!SQL_SUCCEEDED(ran) && !*noData)
         return statementFailure(statement.handle());
+    return {};
+}
+
+template <typename T> Result<T> OdbcSession::onLink(const std::function<Result<T>()> &once)
+{
+    if (Status link = restoreLink(); !link)
+        return link.failure();
+    Result<T> done = once();
+    if (!done)
+        return settled(done.failure());
+    return done;
+}
+
+Result<ResultSet> OdbcSession::query(const QString &sql, const QVariantList &values)
+{
+    return onLink<ResultSet>([&] { return queryOnce(sql, values); });
+}
+
+Result<qint64> OdbcSession::execute(const QString &sql, const QVariantList &values)
+{
+    return onLink<qint64>([&] { return executeOnce(sql, values); });
+}
+
+Result<ResultSet> OdbcSession::queryOnce(const QString &sql, const QVariantList &values)
+{
+    Statement statement(m_dbc);
+    bool noData = false;
+    if (Status ran = run(statement, sql, values, &noData); !ran)
+        return ran.failure();
 
     SQLSMALLINT columnCount = 0;
     SQLNumResultCols(statement.handle(), &columnCount);
@@ -480,20 +521,14 @@ Result<ResultSet> OdbcSession::query(const QString &sql, const QVariantList &val
     return rows.take();
 }
 
-Result<qint64> OdbcSession::execute(const QString &sql, const QVariantList &values)
+Result<qint64> OdbcSession::executeOnce(const QString &sql, const QVariantList &values)
 {
-    if (Status link = restoreLink(); !link)
-        return link.failure();
     Statement statement(m_dbc);
-    if (statement.handle() == SQL_NULL_HSTMT)
-        return Failure{u"Veritabanı bağlantısı açık değil."_s, 3704};
-    if (!statement.bind(values))
-        return statementFailure(statement.handle());
-    const SQLRETURN ran = statement.run(sql);
-    if (ran == SQL_NO_DATA)
+    bool noData = false;
+    if (Status ran = run(statement, sql, values, &noData); !ran)
+        return ran.failure();
+    if (noData)
         return qint64(0);
-    if (!SQL_SUCCEEDED(ran))
-        return statementFailure(statement.handle());
     SQLLEN affected = 0;
     if (!SQL_SUCCEEDED(SQLRowCount(statement.handle(), &affected)))
         return statementFailure(statement.handle());
@@ -515,14 +550,18 @@ Status OdbcSession::executeMany(const QString &sql, const QList<QVariantList> &r
     };
     if (!SQL_SUCCEEDED(autocommit(SQL_AUTOCOMMIT_OFF)))
         return connectionFailure();
-    const auto restore = qScopeGuard([&] { autocommit(SQL_AUTOCOMMIT_ON); });
+    Status outcome;
     for (const QVariantList &values : rows) {
-        if (const auto done = execute(sql, values); !done) {
+        if (const auto done = executeOnce(sql, values); !done) {
             SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK);
-            return done.failure();
+            outcome = done.failure();
+            break;
         }
     }
-    if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_COMMIT)))
-        return connectionFailure();
+    if (outcome && !SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_COMMIT)))
+        outcome = connectionFailure();
+    autocommit(SQL_AUTOCOMMIT_ON);
+    if (!outcome)
+        return settled(outcome.failure());
     return {};
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 
 // One ODBC connection to SQL Server, driven through the ODBC API itself. Each statement is one
@@ -43,6 +44,15 @@ private:
     class Statement;
 
     Status login();
+    // Each statement on its own handle, freed before a lost link is logged in again.
+    Result<ResultSet> queryOnce(const QString &sql, const QVariantList &values);
+    Result<qint64> executeOnce(const QString &sql, const QVariantList &values);
+    Status run(Statement &statement, const QString &sql, const QVariantList &values,
+               bool *noData);
+    // The failure as the clerk is told it: after a lost link, logged in again at once.
+    Failure settled(const Failure &failure);
+    // One statement on a link restored first where it was lost.
+    template <typename T> Result<T> onLink(const std::function<Result<T>()> &once);
     void disconnect();
     Failure statementFailure(void *statement);
 
