@@ -5,7 +5,9 @@
 // plus the action's own time on the link without delay.
 // Usage: bench_link [runs]
 #include "benchsupport.h"
+#include "check/archivecheck.h"
 #include "export/declarationexport.h"
+#include "inbox/scaninbox.h"
 #include "record/frmmenuguncelleme.h"
 #include "search/searchstatement.h"
 #include "sqlserverapp.h"
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -28,6 +31,7 @@ namespace {
 constexpr int kListRows = 300;
 constexpr int kExported = 100;
 constexpr qsizetype kPdfBytes = 20 * 1024;
+constexpr int kScans = 20;
 
 struct Link
 {
@@ -43,10 +47,10 @@ struct Action
     std::function<void()> run;
 };
 
+// Ends the run through main, so that the stand-in is stopped with its office.
 [[noreturn]] void fail(const QString &what)
 {
-    std::fprintf(stderr, "%s\n", qPrintable(what));
-    std::exit(1);
+    throw std::runtime_error(what.toStdString());
 }
 
 // An office over the stand-in: a list of kListRows declarations, kExported of them with their
@@ -55,6 +59,7 @@ struct Office : SqlServerApp
 {
     QTemporaryDir files;
     QStringList keys;
+    QString inboxPath;
 
     explicit Office(const Link &link)
     {
@@ -83,8 +88,53 @@ struct Office : SqlServerApp
         const TdsReply detail = TdsReply::rows(detailColumns(), details).keyedBy(u"ID"_s);
         server.reply(kDetail, detail);
         server.replyMatching(kDetailsForMany, detail);
+        // The picker: the banks whose name begins with what is typed.
+        server.replyMatching(u"SELECT KODU,ADI FROM BANKALAR WHERE ADI LIKE .*"_s,
+                             TdsReply::rows({{u"KODU"_s, u"nvarchar(10)"_s},
+                                             {u"ADI"_s, u"nvarchar(100)"_s}},
+                                            {{u"0012"_s, u"Türkiye İş Bankası"_s},
+                                             {u"0015"_s, u"Türkiye Vakıflar Bankası"_s}}));
+        // The check: every declaration's slots, the archive holding none of their files.
+        QList<TdsColumn> slotColumns{{u"DOSYAID"_s, u"int"_s},
+                                     {u"DOSYAYIL"_s, u"int"_s},
+                                     {u"DOSYANO"_s, u"int"_s}};
+        for (int slot = 1; slot <= 9; ++slot)
+            slotColumns.append({attachmentColumn(slot), u"nvarchar(255)"_s});
+        QList<QVariantList> slotRows;
+        for (int id = 1; id <= kListRows; ++id) {
+            QVariantList row{id, 2010, id};
+            for (int slot = 1; slot <= 9; ++slot)
+                row.append(QVariant());
+            slotRows.append(row);
+        }
+        server.reply(archiveSlotsStatement().sql, TdsReply::rows(slotColumns, slotRows));
+        // The inbox: scans of declarations 1 to kScans, recorded nowhere yet.
+        server.replyMatching(u"SELECT DOSYAID, DOSYAYIL, DOSYANO, .* FROM DOSYALAR WHERE Pdfpath "
+                             u"LIKE @P1 ESCAPE '!' OR .*"_s,
+                             TdsReply::rows(slotColumns, {}));
+        QList<QVariantList> idRows;
+        for (int id = 1; id <= kScans; ++id)
+            idRows.append({id, 2010, id});
+        server.reply(u"SELECT DOSYAID FROM DOSYALAR WHERE DOSYAYIL = @P1 AND DOSYANO = @P2 "
+                     u"ORDER BY DOSYAID"_s,
+                     TdsReply::rows({{u"DOSYAID"_s, u"int"_s}, {u"DOSYAYIL"_s, u"int"_s},
+                                     {u"DOSYANO"_s, u"int"_s}},
+                                    idRows)
+                         .keyedBy(u"DOSYANO"_s));
+        const QString inbox = files.filePath(u"Gelen Taramalar"_s);
+        QDir().mkpath(inbox);
+        for (int id = 1; id <= kScans; ++id) {
+            QFile scan(inbox + u"/2010_%1 tarama.pdf"_s.arg(id, 6, 10, QChar(u'0')));
+            if (!scan.open(QIODevice::WriteOnly) ||
+                scan.write("%PDF-1.4\n%tarama\n%%EOF\n") < 0 || !scan.flush())
+                fail(u"cannot write "_s + scan.fileName());
+            // Long finished: a scan still being written is not read.
+            scan.setFileTime(QDateTime::currentDateTime().addDays(-1),
+                             QFileDevice::FileModificationTime);
+        }
         if (!start())
             fail(u"start-up failed"_s);
+        inboxPath = inbox;
         if (!prompter.shown().isEmpty())
             fail(u"start-up: "_s + prompter.shown().first().text);
     }
@@ -119,11 +169,22 @@ Measure measure(Office &office, const Action &action, int runs)
 
 } // namespace
 
+int run(int runs);
+
 int main(int argc, char *argv[])
 {
     BenchEnvironment environment;
     QApplication app(argc, argv);
-    const int runs = std::max(1, argc > 1 ? std::atoi(argv[1]) : 3);
+    try {
+        return run(std::max(1, argc > 1 ? std::atoi(argv[1]) : 3));
+    } catch (const std::runtime_error &failure) {
+        std::fprintf(stderr, "%s\n", failure.what());
+        return 1;
+    }
+}
+
+int run(int runs)
+{
     const Link links[] = {{"0 ms", 0, 0}, {"50 ms", 50, 0}, {"50 ms, 2 Mbit/s", 50, 2000}};
 
     std::vector<double> localMs;
@@ -158,6 +219,30 @@ int main(int argc, char *argv[])
                                              ArchiveScope::Both);
                  if (!rows)
                      fail(rows.failure().description);
+             }},
+            {"picker keystroke", 1,
+             [&] {
+                 if (!office.db.query(
+                         pickerFilterStatement(office.db.dialect(), u"BANKAKODU"_s, u"T"_s)))
+                     fail(u"picker failed"_s);
+             }},
+            {"the check", 1,
+             [&] {
+                 const auto check = checkArchive(office.db, office.install.paths());
+                 if (!check || check->declarations != kListRows)
+                     fail(u"check failed"_s);
+             }},
+            // Each scan's file number is looked up on its own; their details come together.
+            {"inbox listing of 20 scans", kScans + 1,
+             [&] {
+                 const auto scans = scanInbox(office.db, office.install.paths(), office.inboxPath);
+                 if (!scans || scans->size() != kScans)
+                     fail(u"inbox listing failed"_s);
+                 for (const InboxScan &scan : *scans) {
+                     if (scan.state != InboxScan::State::Ready)
+                         fail(u"inbox: not ready: "_s + scan.fileName + u' ' +
+                              QString::number(int(scan.state)));
+                 }
              }},
             {"export of 100 declarations", 1,
              [&] {

@@ -3,6 +3,8 @@
 #include "db/customsschema.h"
 #include "platform/sqldialect.h"
 
+#include <QRegularExpression>
+
 using namespace Qt::StringLiterals;
 
 QString declarationListHead(const SqlDialect &dialect)
@@ -71,6 +73,39 @@ Statement detailsStatement(const SqlDialect &dialect, const QStringList &dosyaId
     }
     statement.sql += u')';
     return statement;
+}
+
+bool isPlainKey(const QString &dosyaId)
+{
+    static const QRegularExpression plain(u"^(0|[1-9][0-9]{0,8})$"_s);
+    return plain.match(dosyaId).hasMatch();
+}
+
+Result<QHash<QString, ResultSet>> readDetails(const Database &db, const QStringList &dosyaIds)
+{
+    QStringList keys;
+    for (const QString &id : dosyaIds) {
+        if (isPlainKey(id) && !keys.contains(id))
+            keys.append(id);
+    }
+    QHash<QString, QList<QVariant>> cells;
+    QStringList columns;
+    for (qsizetype from = 0; from < keys.size(); from += kDetailsPerRequest) {
+        const auto rows = db.query(detailsStatement(db.dialect(), keys.mid(from, kDetailsPerRequest)));
+        if (!rows)
+            return rows.failure();
+        columns = rows->columns();
+        const qsizetype id = rows->columnIndex(u"ID");
+        for (qsizetype row = 0; row < rows->rowCount(); ++row) {
+            QList<QVariant> &of = cells[cellText(rows->value(row, id)).trimmed()];
+            for (qsizetype column = 0; column < rows->columnCount(); ++column)
+                of.append(rows->value(row, column));
+        }
+    }
+    QHash<QString, ResultSet> details;
+    for (auto it = cells.cbegin(); it != cells.cend(); ++it)
+        details.insert(it.key(), ResultSet(columns, it.value()));
+    return details;
 }
 
 Statement slotStatement(const QString &column, const QString &dosyaId)

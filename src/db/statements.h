@@ -2,6 +2,7 @@
 
 #include "platform/database.h"
 
+#include <QHash>
 #include <QStringList>
 
 class SqlDialect;
@@ -22,6 +23,14 @@ Statement detailStatement(const SqlDialect &dialect, const QString &dosyaId);
 // "DOSYAID IN (?, ?, …)", one bound text per key. Rows of different declarations may come in
 // any order; each row's ID tells whose it is.
 Statement detailsStatement(const SqlDialect &dialect, const QStringList &dosyaIds);
+
+// The details of many declarations, kDetailsPerRequest to a request: for each key that found
+// rows, its rows in the order they came, as the detail statement for that key alone gives them.
+// Only keys written as the database writes a DOSYAID are read so; others find nothing here.
+inline constexpr qsizetype kDetailsPerRequest = 100;
+Result<QHash<QString, ResultSet>> readDetails(const Database &db, const QStringList &dosyaIds);
+// Whether a key is written as the database writes a DOSYAID back.
+bool isPlainKey(const QString &dosyaId);
 
 // One attachment column of a declaration, read back after it was written.
 Statement slotStatement(const QString &column, const QString &dosyaId);

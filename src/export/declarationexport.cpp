@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <optional>
@@ -78,19 +77,19 @@ QString ExportDetails::reportName(ReportNaming naming) const
 
 namespace {
 
-// A declaration's details from its rows of a detail result (`lines`, in the order they came).
-Result<ExportDetails> detailsFromRows(const ResultSet &rows, const QList<qsizetype> &lines,
-                                      const QString &id, ExportNotice *notice)
+// A declaration's details from its rows of the detail statement, in the order they came.
+Result<ExportDetails> detailsFromRows(const ResultSet &rows, const QString &id,
+                                      ExportNotice *notice)
 {
     const auto told = [notice](const QString &text) {
         if (notice)
             *notice = {text, u"Bilgilendirme Bölümü"_s, Icon::Critical};
         return Failure{text, 0};
     };
-    if (lines.isEmpty())
+    if (rows.isEmpty())
         return told(id + u" ID numaralı kaydın detay bilgilerine ulaşılamadı.."_s);
 
-    const qsizetype first = lines.first();
+    const qsizetype first = 0;
     const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
     const auto text = [&rows, &turkish](QStringView column, qsizetype row) {
         return cellText(rows.value(row, column), turkish).trimmed();
@@ -126,19 +125,11 @@ Result<ExportDetails> detailsFromRows(const ResultSet &rows, const QList<qsizety
         details.values.append(QString());
     }
     details.paths = storedPaths(rows, first);
-    for (const qsizetype row : lines) {
+    for (qsizetype row = 0; row < rows.rowCount(); ++row) {
         details.descriptions.append(text(u"KAPESYATANIMI", row));
         details.tariffCodes.append(text(u"GTIP", row));
     }
     return details;
-}
-
-// A key as the database gives a DOSYAID back: only such keys are read many to a request, so
-// that a key of any other form is looked up, and told of, exactly as when read alone.
-bool isPlainKey(const QString &id)
-{
-    static const QRegularExpression plain(u"^(0|[1-9][0-9]{0,8})$"_s);
-    return plain.match(id).hasMatch();
 }
 
 } // namespace
@@ -148,10 +139,7 @@ Result<ExportDetails> Dosya_Detay_Oku(const Database &db, const QString &id, Exp
     const auto rows = db.query(detailStatement(db.dialect(), id));
     if (!rows)
         return rows.failure();
-    QList<qsizetype> lines;
-    for (qsizetype row = 0; row < rows->rowCount(); ++row)
-        lines.append(row);
-    return detailsFromRows(*rows, lines, id, notice);
+    return detailsFromRows(*rows, id, notice);
 }
 
 QByteArray reportDocument(const ExportDetails &details, const QStringList &attachedNames,
@@ -264,6 +252,7 @@ void BatchExport::plan(const QStringList &ids)
 
 void BatchExport::readAhead(qsizetype from)
 {
+    // Only keys that a request for many finds as they are written; any other is read alone.
     QStringList chunk;
     for (qsizetype i = from; i < m_planned.size() && chunk.size() < kDetailsPerRequest; ++i) {
         const QString &key = m_planned.at(i);
@@ -273,25 +262,21 @@ void BatchExport::readAhead(qsizetype from)
     m_asked = QSet<QString>(chunk.cbegin(), chunk.cend());
     m_ahead.clear();
     const int logins = m_db.logins();
-    const auto rows = m_db.query(detailsStatement(m_db.dialect(), chunk));
-    if (!rows) {
+    const auto read = readDetails(m_db, chunk);
+    if (!read) {
         // Each declaration is then read alone, and its own failure told; after a dropped link,
         // logged in again, the next one asks for many again.
         if (m_db.logins() != logins)
             m_asked.clear();
         return;
     }
-    QHash<QString, QList<qsizetype>> lines;
-    const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
-    for (qsizetype row = 0; row < rows->rowCount(); ++row)
-        lines[cellText(rows->value(row, u"ID"), turkish).trimmed()].append(row);
-    for (const QString &key : chunk) {
-        // A key that found nothing is read alone, and told of, as it always was.
-        if (const auto found = lines.constFind(key); found != lines.constEnd()) {
-            ExportNotice notice;
-            Result<ExportDetails> details = detailsFromRows(*rows, *found, key, &notice);
-            m_ahead.insert(key, {std::move(details), notice});
-        }
+    // A key that found nothing is read alone, and told of, as it always was.
+    for (auto it = read->cbegin(); it != read->cend(); ++it) {
+        if (!m_asked.contains(it.key()))
+            continue;
+        ExportNotice notice;
+        Result<ExportDetails> details = detailsFromRows(it.value(), it.key(), &notice);
+        m_ahead.insert(it.key(), {std::move(details), notice});
     }
 }
 

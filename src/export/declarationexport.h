@@ -94,7 +94,6 @@ public:
     DeclarationExport Dosya_Pdf_Cikart(const QString &id);
 
 private:
-    static constexpr qsizetype kDetailsPerRequest = 100;
     struct ReadAhead
     {
         Result<ExportDetails> details;
