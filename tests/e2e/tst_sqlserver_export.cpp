@@ -3,6 +3,8 @@
 // answers, and a server failure that ends one declaration's export with the server's own message.
 
 #include "export/declarationexport.h"
+#include "inbox/scaninbox.h"
+#include "platform/clock.h"
 #include "sqlserverapp.h"
 
 #include <QDir>
@@ -230,6 +232,50 @@ private slots:
         QCOMPARE(station.written(), (QStringList{u"2010_000045 ( 2010-03-15 ).htm"_s,
                                                  u"2010_000046 ( 2010-03-15 ).htm"_s,
                                                  u"2010_000047 ( 2010-03-15 ).htm"_s}));
+    }
+
+    // The inbox's listing reads its scans' declarations' details in one request.
+    void theInboxListingReadsItsDetailsTogether()
+    {
+        ExportStation station;
+        QList<QVariantList> rows;
+        QList<QVariantList> ids;
+        const QString inbox = station.folder.filePath(u"Gelen Taramalar"_s);
+        QVERIFY(QDir().mkpath(inbox));
+        for (int id = 1; id <= 3; ++id) {
+            rows += detailRows({}, id, 44 + id);
+            ids.append({id, 44 + id});
+            QFile scan(inbox + u"/2010_0000%1 beyanname.pdf"_s.arg(44 + id));
+            QVERIFY(scan.open(QIODevice::WriteOnly));
+            QVERIFY(scan.write("%PDF-1.4\n%tarama\n%%EOF\n") > 0 && scan.flush());
+            // Long finished, by the project's clock: a scan still being written is not read.
+            QVERIFY(scan.setFileTime(Clock::now().addDays(-1), QFileDevice::FileModificationTime));
+        }
+        station.server.replyMatching(u"SELECT DOSYAID, DOSYAYIL, DOSYANO, .* FROM DOSYALAR WHERE "
+                                     u"Pdfpath LIKE @P1 ESCAPE '!' OR .*"_s,
+                                     TdsReply::rows(detailColumns().mid(0, 3), {}));
+        station.server.reply(u"SELECT DOSYAID FROM DOSYALAR WHERE DOSYAYIL = @P1 AND DOSYANO = "
+                             u"@P2 ORDER BY DOSYAID"_s,
+                             TdsReply::rows({{u"DOSYAID"_s, u"int"_s}, {u"DOSYANO"_s, u"int"_s}},
+                                            ids)
+                                 .keyedBy(u"DOSYANO"_s));
+        station.server.replyMatching(kDetailsForMany,
+                                     TdsReply::rows(detailColumns(), rows).keyedBy(u"ID"_s));
+        QVERIFY(station.open());
+
+        const int before = station.server.roundTrips();
+        const auto scans = scanInbox(station.db, station.install.paths(), inbox);
+        QVERIFY(scans);
+        QCOMPARE(scans->size(), 3);
+        for (const InboxScan &scan : *scans)
+            QVERIFY2(scan.state == InboxScan::State::Ready, qPrintable(scan.fileName));
+        QCOMPARE(scans->at(2).dosyaId, u"3"_s);
+        const QList<TdsEvent> many = station.detailStatements(true);
+        QCOMPARE(many.size(), 1);
+        QCOMPARE(keysOf(many[0]), (QVariantList{u"1"_s, u"2"_s, u"3"_s}));
+        QVERIFY(station.detailStatements().isEmpty());
+        QCOMPARE(station.server.roundTrips() - before, 3 + 1);
+        QVERIFY(station.server.unscripted().isEmpty());
     }
 
     void aServerFailureEndsOnlyThatDeclaration()
