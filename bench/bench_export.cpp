@@ -155,6 +155,7 @@ ExportRun exportAll(const Database &db, const InstallPaths &paths, const QString
     BatchExport batch(db, paths, folder, ReportNaming::ByFileNumber);
     if (Status usable = batch.checkFolder(); !usable)
         fail(usable.failure().description);
+    batch.plan(keys); // as the window and the command run it
     for (qsizetype i = 0; i < keys.size(); ++i) {
         const DeclarationExport done = batch.Dosya_Pdf_Cikart(keys.at(i));
         run.copied += done.copied.size();

@@ -285,9 +285,13 @@ int exportDeclarations(const QStringList &arguments, std::FILE *out, std::FILE *
     if (const QString notice = batch.archiveNotice(); !notice.isEmpty() && rows->rowCount() > 0)
         say(err, notice);
     const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    QStringList keys;
+    for (qsizetype row = 0; row < rows->rowCount(); ++row)
+        keys.append(cellText(rows->value(row, 0), turkish));
+    batch.plan(keys);
     int failed = 0;
     for (qsizetype row = 0; row < rows->rowCount(); ++row) {
-        const QString key = cellText(rows->value(row, 0), turkish);
+        const QString key = keys.at(row);
         const DeclarationExport done = batch.Dosya_Pdf_Cikart(key);
         // A notice may not name its declaration ("Invalid use of Null").
         const QString whose = done.fileNumber.isEmpty() ? u"ID "_s + key : done.fileNumber;
@@ -303,6 +307,10 @@ int exportDeclarations(const QStringList &arguments, std::FILE *out, std::FILE *
         print(out, fields.join(u'\t'));
         // Each line as its declaration is done, also through a pipe.
         std::fflush(out);
+        if (done.serverGone) {
+            failed += int(rows->rowCount() - row - 1); // not exported
+            break;
+        }
     }
     const qsizetype total = rows->rowCount();
     print(out, QString::number(total) + u" dosyadan "_s + QString::number(total - failed) +

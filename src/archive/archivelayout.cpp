@@ -7,13 +7,13 @@
 
 using namespace Qt::StringLiterals;
 
-QStringList storedPaths(const ResultSet &detail)
+QStringList storedPaths(const ResultSet &detail, qsizetype row)
 {
     QStringList paths;
-    if (detail.isEmpty())
+    if (row >= detail.rowCount())
         return paths;
     for (int slot = 1; slot <= 9; ++slot) {
-        const QVariant value = detail.value(0, attachmentColumn(slot));
+        const QVariant value = detail.value(row, attachmentColumn(slot));
         if (!value.isNull() && !value.toString().isEmpty())
             paths.append(value.toString());
     }

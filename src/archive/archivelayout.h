@@ -8,7 +8,7 @@
 #include <QStringList>
 
 // The attachment paths stored for a declaration: the non-empty slots in slot order, as stored.
-QStringList storedPaths(const ResultSet &detail);
+QStringList storedPaths(const ResultSet &detail, qsizetype row = 0);
 // The first gap in the nine attachment columns of a row (a detail's first row): a slot filled while
 // an earlier one is empty, which the next store cannot fill past. What the clerk is told of it; ""
 // when the filled slots run from the first on.

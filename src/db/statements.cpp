@@ -3,6 +3,8 @@
 #include "db/customsschema.h"
 #include "platform/sqldialect.h"
 
+#include <QRegularExpression>
+
 using namespace Qt::StringLiterals;
 
 QString declarationListHead(const SqlDialect &dialect)
@@ -38,26 +40,77 @@ QHash<int, QString> declarationListWidestTexts()
     return {{0, u"999999"_s}, {1, u"999999"_s}};
 }
 
+namespace {
+
+QString detailHead(const SqlDialect &dialect)
+{
+    return u"SELECT dbo.DOSYALAR.DOSYAID AS ID, dbo.DOSYALAR.DOSYAYIL,dbo.DOSYALAR.DOSYANO, "
+           u"dbo.DOSYALAR.REFERANSNUMARASI, dbo.DOSYALAR.ALICIADRESID, dbo.DOSYALAR.GONDERICIADRESID,"
+           u" dbo.ADRES.ADI AS GONDERICI_ADI, ADRES_1.ADI AS ALICI_ADI, dbo.DOSYALAR.BRUTAGIRLIK, "
+           u"dbo.DOSYALAR.NETAGIRLIK,"
+           u" dbo.DOSYALAR.KAPADEDI, dbo.DOSYALAR.CIKISULKEKODU, dbo.ULKELER.ADI AS CIKISULKEADI, "
+           u"dbo.DOSYALAR.BANKAKODU,"
+           u" dbo.BANKALAR.ADI AS BANKAADI, dbo.DOSYALAR.REJIMKODU, dbo.REJIMKODLARI.ADI AS REJIMADI, "
+           u"dbo.DOSYALAR.GONDERILENGUMRUKKODU,"
+           u" dbo.GUMRUKLER.ADI AS GUMRUKADI, dbo.DOSYALAR.EVRAKTARIHI AS BEYANNAMETARIHI, "
+           u"dbo.DOSYALAR.FATURATUTARI,"
+           u" dbo.DOSYALAR.FATURADK ,dbo.DOSYALAR.TESCILNO, "
+           u"dbo.DOSYALAR.Pdfpath,dbo.DOSYALAR.Pdfpath2,"
+           u"dbo.DOSYALAR.Pdfpath3,dbo.DOSYALAR.Pdfpath4,dbo.DOSYALAR.Pdfpath5,dbo.DOSYALAR.Pdfpath6,"
+           u"dbo.DOSYALAR.Pdfpath7,dbo.DOSYALAR.Pdfpath8,dbo.DOSYALAR.Pdfpath9, dbo.KALEMLER.GTIP, "
+           u"dbo.KALEMLER.KAPESYATANIMI "_s +
+           dialect.declarationJoins();
+}
+
+} // namespace
+
 Statement detailStatement(const SqlDialect &dialect, const QString &dosyaId)
 {
-    const QString sql =
-        u"SELECT dbo.DOSYALAR.DOSYAID AS ID, dbo.DOSYALAR.DOSYAYIL,dbo.DOSYALAR.DOSYANO, "
-        u"dbo.DOSYALAR.REFERANSNUMARASI, dbo.DOSYALAR.ALICIADRESID, dbo.DOSYALAR.GONDERICIADRESID,"
-        u" dbo.ADRES.ADI AS GONDERICI_ADI, ADRES_1.ADI AS ALICI_ADI, dbo.DOSYALAR.BRUTAGIRLIK, "
-        u"dbo.DOSYALAR.NETAGIRLIK,"
-        u" dbo.DOSYALAR.KAPADEDI, dbo.DOSYALAR.CIKISULKEKODU, dbo.ULKELER.ADI AS CIKISULKEADI, "
-        u"dbo.DOSYALAR.BANKAKODU,"
-        u" dbo.BANKALAR.ADI AS BANKAADI, dbo.DOSYALAR.REJIMKODU, dbo.REJIMKODLARI.ADI AS REJIMADI, "
-        u"dbo.DOSYALAR.GONDERILENGUMRUKKODU,"
-        u" dbo.GUMRUKLER.ADI AS GUMRUKADI, dbo.DOSYALAR.EVRAKTARIHI AS BEYANNAMETARIHI, "
-        u"dbo.DOSYALAR.FATURATUTARI,"
-        u" dbo.DOSYALAR.FATURADK ,dbo.DOSYALAR.TESCILNO, "
-        u"dbo.DOSYALAR.Pdfpath,dbo.DOSYALAR.Pdfpath2,"
-        u"dbo.DOSYALAR.Pdfpath3,dbo.DOSYALAR.Pdfpath4,dbo.DOSYALAR.Pdfpath5,dbo.DOSYALAR.Pdfpath6,"
-        u"dbo.DOSYALAR.Pdfpath7,dbo.DOSYALAR.Pdfpath8,dbo.DOSYALAR.Pdfpath9, dbo.KALEMLER.GTIP, "
-        u"dbo.KALEMLER.KAPESYATANIMI "_s +
-        dialect.declarationJoins() + u" WHERE dbo.DOSYALAR.DOSYAID = ?"_s;
-    return {sql, {dosyaId}};
+    return {detailHead(dialect) + u" WHERE dbo.DOSYALAR.DOSYAID = ?"_s, {dosyaId}};
+}
+
+Statement detailsStatement(const SqlDialect &dialect, const QStringList &dosyaIds)
+{
+    Statement statement{detailHead(dialect) + u" WHERE dbo.DOSYALAR.DOSYAID IN ("_s, {}};
+    for (qsizetype i = 0; i < dosyaIds.size(); ++i) {
+        statement.sql += i == 0 ? u"?"_s : u", ?"_s;
+        statement.values.append(dosyaIds.at(i));
+    }
+    statement.sql += u')';
+    return statement;
+}
+
+bool isPlainKey(const QString &dosyaId)
+{
+    static const QRegularExpression plain(u"^(0|[1-9][0-9]{0,8})$"_s);
+    return plain.match(dosyaId).hasMatch();
+}
+
+Result<QHash<QString, ResultSet>> readDetails(const Database &db, const QStringList &dosyaIds)
+{
+    QStringList keys;
+    for (const QString &id : dosyaIds) {
+        if (isPlainKey(id) && !keys.contains(id))
+            keys.append(id);
+    }
+    QHash<QString, QList<QVariant>> cells;
+    QStringList columns;
+    for (qsizetype from = 0; from < keys.size(); from += kDetailsPerRequest) {
+        const auto rows = db.query(detailsStatement(db.dialect(), keys.mid(from, kDetailsPerRequest)));
+        if (!rows)
+            return rows.failure();
+        columns = rows->columns();
+        const qsizetype id = rows->columnIndex(u"ID");
+        for (qsizetype row = 0; row < rows->rowCount(); ++row) {
+            QList<QVariant> &of = cells[cellText(rows->value(row, id)).trimmed()];
+            for (qsizetype column = 0; column < rows->columnCount(); ++column)
+                of.append(rows->value(row, column));
+        }
+    }
+    QHash<QString, ResultSet> details;
+    for (auto it = cells.cbegin(); it != cells.cend(); ++it)
+        details.insert(it.key(), ResultSet(columns, it.value()));
+    return details;
 }
 
 Statement slotStatement(const QString &column, const QString &dosyaId)

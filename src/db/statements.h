@@ -4,6 +4,7 @@
 
 #include "platform/database.h"
 
+#include <QHash>
 #include <QStringList>
 
 class SqlDialect;
@@ -21,6 +22,19 @@ QHash<int, QString> declarationListWidestTexts();
 // One row per item line of a declaration, with its header values, lookup names and the nine
 // attachment columns; keyed by DOSYAID, the key bound as text exactly as given.
 Statement detailStatement(const SqlDialect &dialect, const QString &dosyaId);
+
+// The detail statement for several declarations at once: the same columns and joins, keyed by
+// "DOSYAID IN (?, ?, …)", one bound text per key. Rows of different declarations may come in
+// any order; each row's ID tells whose it is.
+Statement detailsStatement(const SqlDialect &dialect, const QStringList &dosyaIds);
+
+// The details of many declarations, kDetailsPerRequest to a request: for each key that found
+// rows, its rows in the order they came, as the detail statement for that key alone gives them.
+// Only keys written as the database writes a DOSYAID are read so; others find nothing here.
+inline constexpr qsizetype kDetailsPerRequest = 100;
+Result<QHash<QString, ResultSet>> readDetails(const Database &db, const QStringList &dosyaIds);
+// Whether a key is written as the database writes a DOSYAID back.
+bool isPlainKey(const QString &dosyaId);
 
 // One attachment column of a declaration, read back after it was written.
 Statement slotStatement(const QString &column, const QString &dosyaId);

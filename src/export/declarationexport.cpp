@@ -75,42 +75,45 @@ QString ExportDetails::reportName(ReportNaming naming) const
                                                      : file + u" ( "_s + date + u" )"_s;
 }
 
-Result<ExportDetails> Dosya_Detay_Oku(const Database &db, const QString &id, ExportNotice *notice)
+namespace {
+
+// A declaration's details from its rows of the detail statement, in the order they came.
+Result<ExportDetails> detailsFromRows(const ResultSet &rows, const QString &id,
+                                      ExportNotice *notice)
 {
-    const auto rows = db.query(detailStatement(db.dialect(), id));
-    if (!rows)
-        return rows.failure();
     const auto told = [notice](const QString &text) {
         if (notice)
             *notice = {text, u"Bilgilendirme Bölümü"_s, Icon::Critical};
         return Failure{text, 0};
     };
-    if (rows->isEmpty())
+    if (rows.isEmpty())
         return told(id + u" ID numaralı kaydın detay bilgilerine ulaşılamadı.."_s);
 
+    const qsizetype first = 0;
     const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
-    const auto text = [&rows, &turkish](QStringView column, qsizetype row = 0) {
-        return cellText(rows->value(row, column), turkish).trimmed();
+    const auto text = [&rows, &turkish](QStringView column, qsizetype row) {
+        return cellText(rows.value(row, column), turkish).trimmed();
     };
     ExportDetails details;
-    details.id = text(u"ID");
+    details.id = text(u"ID", first);
     if (details.id.isEmpty())
         return told(id + u" Referans numaralı kaydın detay bilgilerine ulaşılamadı.."_s);
     // The declaration named by its file number, or by its ID where the number is what is missing.
     const bool numbered =
-        !rows->value(0, u"DOSYAYIL").isNull() && !rows->value(0, u"DOSYANO").isNull();
-    const QString whose = numbered ? DosyaNo_bicimle(text(u"DOSYAYIL"), text(u"DOSYANO"))
-                                   : details.id + u" ID numaralı"_s;
+        !rows.value(first, u"DOSYAYIL").isNull() && !rows.value(first, u"DOSYANO").isNull();
+    const QString whose = numbered
+                              ? DosyaNo_bicimle(text(u"DOSYAYIL", first), text(u"DOSYANO", first))
+                              : details.id + u" ID numaralı"_s;
     for (const Required &required : kRequired) {
-        if (rows->value(0, QStringView(required.column)).isNull())
+        if (rows.value(first, QStringView(required.column)).isNull())
             return nullUsed(whose, required);
     }
-    details.fileNumber = DosyaNo_bicimle(text(u"DOSYAYIL"), text(u"DOSYANO"));
+    details.fileNumber = DosyaNo_bicimle(text(u"DOSYAYIL", first), text(u"DOSYANO", first));
     details.fileYear = details.fileNumber.left(4);
     details.fileNo = details.fileNumber.mid(5);
     for (const QString &column : declarationValueColumns())
-        details.values.append(text(column));
-    const QVariant date = rows->value(0, u"BEYANNAMETARIHI");
+        details.values.append(text(column, first));
+    const QVariant date = rows.value(first, u"BEYANNAMETARIHI");
     const QDate day =
         date.typeId() == QMetaType::QDateTime ? date.toDateTime().date() : date.toDate();
     if (day.isValid()) {
@@ -121,12 +124,22 @@ Result<ExportDetails> Dosya_Detay_Oku(const Database &db, const QString &id, Exp
     } else {
         details.values.append(QString());
     }
-    details.paths = storedPaths(*rows);
-    for (qsizetype row = 0; row < rows->rowCount(); ++row) {
+    details.paths = storedPaths(rows, first);
+    for (qsizetype row = 0; row < rows.rowCount(); ++row) {
         details.descriptions.append(text(u"KAPESYATANIMI", row));
         details.tariffCodes.append(text(u"GTIP", row));
     }
     return details;
+}
+
+} // namespace
+
+Result<ExportDetails> Dosya_Detay_Oku(const Database &db, const QString &id, ExportNotice *notice)
+{
+    const auto rows = db.query(detailStatement(db.dialect(), id));
+    if (!rows)
+        return rows.failure();
+    return detailsFromRows(*rows, id, notice);
 }
 
 QByteArray reportDocument(const ExportDetails &details, const QStringList &attachedNames,
@@ -229,6 +242,65 @@ QString BatchExport::freeName(const QString &name, const QStringList &taken) con
     }
 }
 
+void BatchExport::plan(const QStringList &ids)
+{
+    m_planned = ids;
+    m_position = 0;
+    m_asked.clear();
+    m_ahead.clear();
+}
+
+void BatchExport::readAhead(qsizetype from)
+{
+    // Only keys that a request for many finds as they are written; any other is read alone.
+    QStringList chunk;
+    for (qsizetype i = from; i < m_planned.size() && chunk.size() < kDetailsPerRequest; ++i) {
+        const QString &key = m_planned.at(i);
+        if (isPlainKey(key) && !chunk.contains(key))
+            chunk.append(key);
+    }
+    m_asked = QSet<QString>(chunk.cbegin(), chunk.cend());
+    m_ahead.clear();
+    const int logins = m_db.logins();
+    const auto read = readDetails(m_db, chunk);
+    if (!read) {
+        // Each declaration is then read alone, and its own failure told; after a dropped link,
+        // logged in again, the next one asks for many again.
+        if (m_db.logins() != logins)
+            m_asked.clear();
+        return;
+    }
+    // A key that found nothing is read alone, and told of, as it always was.
+    for (auto it = read->cbegin(); it != read->cend(); ++it) {
+        if (!m_asked.contains(it.key()))
+            continue;
+        ExportNotice notice;
+        Result<ExportDetails> details = detailsFromRows(it.value(), it.key(), &notice);
+        m_ahead.insert(it.key(), {std::move(details), notice});
+    }
+}
+
+Result<ExportDetails> BatchExport::details(const QString &id, ExportNotice *notice)
+{
+    if (!m_ahead.contains(id) && !m_asked.contains(id) && isPlainKey(id)) {
+        qsizetype at = m_planned.indexOf(id, m_position);
+        if (at < 0)
+            at = m_planned.indexOf(id);
+        if (at >= 0) {
+            m_position = at;
+            readAhead(at);
+        }
+    }
+    if (const auto ahead = m_ahead.find(id); ahead != m_ahead.end()) {
+        const ReadAhead found = ahead.value();
+        m_ahead.erase(ahead);
+        if (notice)
+            *notice = found.notice;
+        return found.details;
+    }
+    return Dosya_Detay_Oku(m_db, id, notice);
+}
+
 DeclarationExport BatchExport::Dosya_Pdf_Cikart(const QString &id)
 {
     DeclarationExport result;
@@ -240,7 +312,10 @@ DeclarationExport BatchExport::Dosya_Pdf_Cikart(const QString &id)
     };
 
     ExportNotice told;
-    const auto details = Dosya_Detay_Oku(m_db, id, &told);
+    const auto details = this->details(id, &told);
+    // A server that has gone ends the run; a link that dropped has been logged in again.
+    if (!details && details.failure().number == FailureCode::ServerUnreachable)
+        result.serverGone = true;
     if (!details)
         return fail(told.text.isEmpty() ? generalNotice(details.failure()) : told);
     result.fileNumber = details->fileNumber;

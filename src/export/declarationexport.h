@@ -4,6 +4,7 @@
 #include "platform/failure.h"
 #include "platform/prompter.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,7 @@ struct DeclarationExport
     QStringList copied;  // the names the PDFs were given in the folder, in slot order
     QStringList missing; // stored paths with no file behind them
     bool failed = false; // the export ended early: no report, or not every copy
+    bool serverGone = false; // the link to the server was lost and could not be restored
     QList<ExportNotice> notices;
 };
 
@@ -85,9 +87,22 @@ public:
     // folder: the run goes on, making no archive folders. "" when the archive folder is there.
     QString archiveNotice() const;
 
+    // The keys the run will export, in its order: their details are then read for many
+    // declarations per request, from the declaration at hand on, instead of one request each.
+    void plan(const QStringList &ids);
+
     DeclarationExport Dosya_Pdf_Cikart(const QString &id);
 
 private:
+    struct ReadAhead
+    {
+        Result<ExportDetails> details;
+        ExportNotice notice;
+    };
+    // The details of `id`: read ahead with the planned keys after it, or alone.
+    Result<ExportDetails> details(const QString &id, ExportNotice *notice);
+    void readAhead(qsizetype from);
+
     // A name in the folder that this run has not written yet, nor given to one of `taken`.
     QString freeName(const QString &name, const QStringList &taken) const;
 
@@ -99,6 +114,10 @@ private:
     QString m_folder;
     ReportNaming m_naming;
     QSet<QString> m_written;
+    QStringList m_planned;
+    qsizetype m_position = 0;
+    QSet<QString> m_asked;              // the keys of the last read ahead
+    QHash<QString, ReadAhead> m_ahead;  // what it found, until each is exported
 };
 
 // "Toplu Pdf Çıkartma işlemi tamamlandı !!!"; for a run the clerk stopped, or one where some

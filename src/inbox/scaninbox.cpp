@@ -37,12 +37,10 @@ QString noDetailsText(const QString &dosyaId)
     return dosyaId + u" ID numaralı kaydın detay bilgilerine ulaşılamadı.."_s;
 }
 
-Result<Plan> planStore(const Database &db, const InstallPaths &paths, const QString &dosyaId,
-                       const QString &sourcePath)
+// The plan from the declaration's rows of the detail statement.
+Plan planFromDetail(const ResultSet *detail, const InstallPaths &paths, const QString &dosyaId,
+                    const QString &sourcePath)
 {
-    const auto detail = db.query(detailStatement(db.dialect(), dosyaId));
-    if (!detail)
-        return detail.failure();
     if (detail->isEmpty()) {
         Plan none;
         none.hasDetails = false;
@@ -75,6 +73,15 @@ Result<Plan> planStore(const Database &db, const InstallPaths &paths, const QStr
         request.targetPath = plan.folders.targetFolder + request.targetName;
     }
     return plan;
+}
+
+Result<Plan> planStore(const Database &db, const InstallPaths &paths, const QString &dosyaId,
+                       const QString &sourcePath)
+{
+    const auto detail = db.query(detailStatement(db.dialect(), dosyaId));
+    if (!detail)
+        return detail.failure();
+    return planFromDetail(&*detail, paths, dosyaId, sourcePath);
 }
 
 // Whether the file reads as a whole PDF: "%PDF-" at its start, "%%EOF" within its last KiB.
@@ -247,6 +254,7 @@ Result<QList<InboxScan>> scanInbox(const Database &db, const InstallPaths &paths
     QList<InboxScan> scans;
     QHash<QString, QStringList> declarations; // file number → DOSYAIDs
     QHash<QString, int> ahead;                // DOSYAID → ready scans listed before this one
+    QList<qsizetype> planned;                 // the scans of one declaration each, in order
     // Links are listed as what they are, never followed to a file elsewhere.
     const QFileInfoList files =
         dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
@@ -282,30 +290,50 @@ Result<QList<InboxScan>> scanInbox(const Database &db, const InstallPaths &paths
             scan.state = InboxScan::State::Ambiguous;
         } else {
             scan.dosyaId = ids.first();
-            const auto plan = planStore(db, paths, scan.dosyaId, scan.path);
-            if (!plan)
-                return plan.failure();
-            // Scans of one declaration take its free slots in the order they are listed.
-            const int stored = plan->request.stored + ahead.value(scan.dosyaId);
-            if (!plan->hasDetails) {
-                scan.state = InboxScan::State::NoDetails;
-            } else if (!plan->hasDate) {
-                scan.state = InboxScan::State::NoDate;
-            } else if (!plan->slotGap.isEmpty()) {
-                scan.state = InboxScan::State::SlotGap;
-                scan.detail = plan->slotGap;
-            } else if (stored >= 9) {
-                scan.state = InboxScan::State::Full;
-            } else {
-                scan.state = InboxScan::State::Ready;
-                ahead[scan.dosyaId] += 1;
-                if (!plan->folders.targetFolder.isEmpty())
-                    scan.targetPath =
-                        plan->folders.targetFolder +
-                        nextArchiveName(plan->request.yearPart, plan->request.numberPart, stored);
-            }
+            planned.append(scans.size()); // planned below, with the details of all at once
         }
         scans.append(scan);
+    }
+
+    const auto details = readDetails(db, [&] {
+        QStringList keys;
+        for (const qsizetype at : std::as_const(planned))
+            keys.append(scans.at(at).dosyaId);
+        return keys;
+    }());
+    if (!details)
+        return details.failure();
+    const ResultSet none; // the detail statement found no row
+    for (const qsizetype at : std::as_const(planned)) {
+        InboxScan &scan = scans[at];
+        Result<Plan> plan = Plan();
+        if (const auto found = details->constFind(scan.dosyaId); found != details->constEnd())
+            plan = planFromDetail(&*found, paths, scan.dosyaId, scan.path);
+        else if (isPlainKey(scan.dosyaId))
+            plan = planFromDetail(&none, paths, scan.dosyaId, scan.path);
+        else // a key of another form is read alone, as it always was
+            plan = planStore(db, paths, scan.dosyaId, scan.path);
+        if (!plan)
+            return plan.failure();
+        // Scans of one declaration take its free slots in the order they are listed.
+        const int stored = plan->request.stored + ahead.value(scan.dosyaId);
+        if (!plan->hasDetails) {
+            scan.state = InboxScan::State::NoDetails;
+        } else if (!plan->hasDate) {
+            scan.state = InboxScan::State::NoDate;
+        } else if (!plan->slotGap.isEmpty()) {
+            scan.state = InboxScan::State::SlotGap;
+            scan.detail = plan->slotGap;
+        } else if (stored >= 9) {
+            scan.state = InboxScan::State::Full;
+        } else {
+            scan.state = InboxScan::State::Ready;
+            ahead[scan.dosyaId] += 1;
+            if (!plan->folders.targetFolder.isEmpty())
+                scan.targetPath =
+                    plan->folders.targetFolder +
+                    nextArchiveName(plan->request.yearPart, plan->request.numberPart, stored);
+        }
     }
     return scans;
 }

@@ -1,5 +1,6 @@
 #include "database.h"
 
+#include "odbcsession.h"
 #include "sqliteextensions.h"
 #include "usersettings.h"
 
@@ -26,8 +27,6 @@
 #include <sqlext.h>
 
 #include <iterator>
-#include <optional>
-#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -63,81 +62,6 @@ Failure failureFrom(const QSqlError &error, Backend backend)
     if (number == 0 && error.nativeErrorCode().isEmpty())
         number = FailureCode::DatabaseError;
     return {description.isEmpty() ? error.text() : description, number};
-}
-
-// The ODBC statement handle behind a QODBC query, or null.
-SQLHANDLE odbcStatement(const QSqlQuery &query)
-{
-    const QVariant handle = query.result() ? query.result()->handle() : QVariant();
-    if (!handle.isValid() ||
-        (qstrcmp(handle.typeName(), "void*") != 0 && qstrcmp(handle.typeName(), "SQLHANDLE") != 0))
-        return nullptr;
-    return *static_cast<const SQLHANDLE *>(handle.constData());
-}
-
-// The first diagnostic record of a failed ODBC statement, read from the statement itself: Qt
-// joins all records' texts but keeps the last record's number ("Statement(s) could not be
-// prepared.", 8180, after the real error 207).
-std::optional<Failure> firstOdbcRecord(const QSqlQuery &query)
-{
-    const SQLHANDLE statement = odbcStatement(query);
-    if (!statement)
-        return std::nullopt;
-    SQLWCHAR state[SQL_SQLSTATE_SIZE + 1];
-    SQLINTEGER native = 0;
-    SQLWCHAR text[SQL_MAX_MESSAGE_LENGTH];
-    SQLSMALLINT length = 0;
-    const SQLRETURN done = SQLGetDiagRecW(SQL_HANDLE_STMT, statement, 1, state, &native, text,
-                                          SQL_MAX_MESSAGE_LENGTH, &length);
-    if (done != SQL_SUCCESS && done != SQL_SUCCESS_WITH_INFO)
-        return std::nullopt;
-    static_assert(sizeof(SQLWCHAR) == sizeof(char16_t));
-    const QString message =
-        QString::fromUtf16(reinterpret_cast<const char16_t *>(text),
-                           std::min<qsizetype>(length, SQL_MAX_MESSAGE_LENGTH - 1));
-    return Failure{serverMessage(message), int(native)};
-}
-
-Failure failureFrom(const QSqlQuery &query, Backend backend)
-{
-    if (backend == Backend::SqlServer) {
-        if (auto first = firstOdbcRecord(query))
-            return *first;
-    }
-    return failureFrom(query.lastError(), backend);
-}
-
-// One text cell of the current row as UTF-16, whole. QODBC, which FreeTDS leaves in its
-// narrow mode, reads text as UTF-8 in pieces of the column's declared length and decodes each
-// piece alone: a Turkish letter split between two pieces became two U+FFFD. A column that has
-// been read once gives SQL_NO_DATA to QODBC's own later read, which is not used.
-std::optional<QVariant> wideText(SQLHANDLE statement, int column)
-{
-    std::u16string text;
-    SQLWCHAR buffer[2048];
-    static_assert(sizeof(SQLWCHAR) == sizeof(char16_t));
-    for (;;) {
-        SQLLEN length = 0;
-        const SQLRETURN done = SQLGetData(statement, SQLUSMALLINT(column + 1), SQL_C_WCHAR, buffer,
-                                          sizeof(buffer), &length);
-        if (done == SQL_NO_DATA)
-            break;
-        if (done != SQL_SUCCESS && done != SQL_SUCCESS_WITH_INFO)
-            return std::nullopt;
-        if (length == SQL_NULL_DATA)
-            return QVariant(QMetaType::fromType<QString>());
-        // A truncated piece fills the buffer but for its terminating NUL.
-        const auto *piece = reinterpret_cast<const char16_t *>(buffer);
-        const qsizetype full = qsizetype(std::size(buffer)) - 1;
-        qsizetype units = full;
-        if (done == SQL_SUCCESS)
-            units = length >= 0 ? std::min<qsizetype>(length / qsizetype(sizeof(SQLWCHAR)), full)
-                                : qsizetype(std::char_traits<char16_t>::length(piece));
-        text.append(piece, size_t(units));
-        if (done == SQL_SUCCESS)
-            break;
-    }
-    return QString::fromStdU16String(text);
 }
 
 Failure notOpen()
@@ -475,23 +399,16 @@ Status Database::open(const ConnectionSettings &settings, int loginTimeoutSecond
     const auto connectionString = odbcConnectionString(settings, sqlServerDriver());
     if (!connectionString)
         return connectionString.failure();
-    QSqlDatabase db = QSqlDatabase::addDatabase(u"QODBC"_s, m_connectionName);
-    db.setDatabaseName(*connectionString);
-    db.setConnectOptions(u"SQL_ATTR_LOGIN_TIMEOUT="_s + QString::number(loginTimeoutSeconds));
-    if (!db.open()) {
-        // A refused or failed login says why in a later record ("Login failed for user 'sa'.",
-        // "Adaptive Server is unavailable..."); show them all, one per line.
-        const QSqlError error = db.lastError();
-        const QStringList records = driverRecords(error.databaseText());
-        return Failure{records.isEmpty() ? error.text() : records.join(u"\r\n"_s),
-                       error.nativeErrorCode().isEmpty() ? FailureCode::DatabaseError
-                                                         : leadingNumber(error.nativeErrorCode())};
-    }
+    auto session = OdbcSession::connect(*connectionString, loginTimeoutSeconds);
+    if (!session)
+        return session.failure();
+    m_odbc = std::move(*session);
     return {};
 }
 
 void Database::close()
 {
+    m_odbc.reset();
     if (!QSqlDatabase::contains(m_connectionName))
         return;
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
@@ -501,8 +418,15 @@ void Database::close()
 
 bool Database::isOpen() const
 {
+    if (m_backend == Backend::SqlServer)
+        return m_odbc != nullptr;
     return QSqlDatabase::contains(m_connectionName) &&
            QSqlDatabase::database(m_connectionName, false).isOpen();
+}
+
+int Database::logins() const
+{
+    return m_odbc ? m_odbc->logins() : (isOpen() ? 1 : 0);
 }
 
 const SqlDialect &Database::dialect() const
@@ -516,7 +440,6 @@ namespace {
 
 bool run(QSqlQuery &query, const QString &sql, const QVariantList &values)
 {
-    // Forward only: a scrollable query makes FreeTDS open a server cursor.
     query.setForwardOnly(true);
     if (values.isEmpty())
         return query.exec(sql);
@@ -535,44 +458,25 @@ Result<ResultSet> Database::query(const QString &sql, const QVariantList &values
         m_observer(sql, values);
     if (!isOpen())
         return notOpen();
+    if (m_backend == Backend::SqlServer)
+        return m_odbc->query(sql, values);
     const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-    if (m_backend == Backend::Sqlite) {
-        if (sqlite3 *connection = sqliteConnection(db))
-            return querySqlite(connection, sql, values);
-    }
+    if (sqlite3 *connection = sqliteConnection(db))
+        return querySqlite(connection, sql, values);
     QSqlQuery query(db);
     if (!run(query, sql, values))
-        return failureFrom(query, m_backend);
-
+        return failureFrom(query.lastError(), m_backend);
     const QSqlRecord record = query.record();
-    const int columnCount = record.count();
     QStringList columns;
-    columns.reserve(columnCount);
-    for (int i = 0; i < columnCount; ++i)
+    for (int i = 0; i < record.count(); ++i)
         columns.append(record.fieldName(i));
-
-    const SQLHANDLE statement =
-        m_backend == Backend::SqlServer ? odbcStatement(query) : SQLHANDLE(nullptr);
-    QList<bool> isText(columnCount, false);
-    for (int i = 0; i < columnCount && statement; ++i)
-        isText[i] = record.field(i).metaType().id() == QMetaType::QString;
-
     ResultSetBuilder rows(std::move(columns));
     while (query.next()) {
-        // Columns in ascending order, as QODBC reads them.
-        for (int i = 0; i < columnCount; ++i) {
-            if (!isText[i]) {
-                rows.addVariant(query.value(i));
-                continue;
-            }
-            const auto text = wideText(statement, i);
-            if (!text)
-                return failureFrom(query, m_backend);
-            rows.addVariant(*text);
-        }
+        for (int i = 0; i < record.count(); ++i)
+            rows.addVariant(query.value(i));
     }
     if (query.lastError().isValid())
-        return failureFrom(query, m_backend);
+        return failureFrom(query.lastError(), m_backend);
     return rows.take();
 }
 
@@ -582,9 +486,11 @@ Result<qint64> Database::execute(const QString &sql, const QVariantList &values)
         m_observer(sql, values);
     if (!isOpen())
         return notOpen();
+    if (m_backend == Backend::SqlServer)
+        return m_odbc->execute(sql, values);
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
     if (!run(query, sql, values))
-        return failureFrom(query, m_backend);
+        return failureFrom(query.lastError(), m_backend);
     return qint64(query.numRowsAffected());
 }
 
@@ -594,6 +500,8 @@ Status Database::executeMany(const QString &sql, const QList<QVariantList> &rows
         m_observer(sql, rows.isEmpty() ? QVariantList() : rows.first());
     if (!isOpen())
         return notOpen();
+    if (m_backend == Backend::SqlServer)
+        return m_odbc->executeMany(sql, rows);
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (!db.transaction())
         return failureFrom(db.lastError(), m_backend);
@@ -601,7 +509,7 @@ Status Database::executeMany(const QString &sql, const QList<QVariantList> &rows
         QSqlQuery query(db);
         query.setForwardOnly(true);
         if (!query.prepare(sql)) {
-            const Failure failure = failureFrom(query, m_backend);
+            const Failure failure = failureFrom(query.lastError(), m_backend);
             db.rollback();
             return failure;
         }
@@ -609,7 +517,7 @@ Status Database::executeMany(const QString &sql, const QList<QVariantList> &rows
             for (int i = 0; i < values.size(); ++i)
                 query.bindValue(i, values.at(i));
             if (!query.exec()) {
-                const Failure failure = failureFrom(query, m_backend);
+                const Failure failure = failureFrom(query.lastError(), m_backend);
                 query.finish();
                 db.rollback();
                 return failure;

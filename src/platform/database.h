@@ -73,6 +73,8 @@ QStringList driverRecords(const QString &driverText);
 // The server's own message: the first record.
 QString serverMessage(const QString &driverText);
 
+class OdbcSession;
+
 // The one connection of the run. Statements are the system's texts with "?" where a value
 // stands; the values are bound, never spliced into the text.
 class Database
@@ -86,6 +88,9 @@ public:
     Status open(const ConnectionSettings &settings, int loginTimeoutSeconds);
     void close();
     bool isOpen() const;
+    // How many times the connection has logged in: a link that drops during a statement is
+    // logged in again at once (the statement's failure says when the server cannot be reached).
+    int logins() const;
 
     Backend backend() const { return m_backend; }
     const SqlDialect &dialect() const;
@@ -111,6 +116,8 @@ public:
 
 private:
     QString m_connectionName;
+    // SQL Server: the ODBC connection, driven directly so that each statement is one request.
+    std::unique_ptr<OdbcSession> m_odbc;
     Backend m_backend = Backend::SqlServer;
     SqlServerDialect m_sqlServer;
     SqliteDialect m_sqlite;

@@ -26,6 +26,7 @@ inline constexpr int PathFileAccessError = 75;
 inline constexpr int PathNotFound = 76;
 inline constexpr int BadConnectionValue = 80;
 inline constexpr int DatabaseError = 3146; // a database failure that brought no number of its own
+inline constexpr int ServerUnreachable = 3709; // the link to the server was lost and not restored
 } // namespace FailureCode
 
 Failure fileNotFound(const QString &path);

@@ -234,6 +234,11 @@ void FrmDosyaArastir::Toplu_Pdf_Cikart()
     m_exporting = true;
     m_closeAsked = false;
 
+    QStringList keys;
+    for (int line = 0; line < total; ++line)
+        keys.append(rows->text(fg1->modelRow(line), 0).trimmed());
+    run.plan(keys);
+
     int exported = 0;
     bool stopped = false;
     // Down the grid as it is shown, in the order the clerk sorted it.
@@ -253,6 +258,10 @@ void FrmDosyaArastir::Toplu_Pdf_Cikart()
             m_prompter.message(notice.text, notice.title, notice.icon, Button::Ok, Button::Ok);
         if (!done.failed)
             ++exported;
+        if (done.serverGone) {
+            stopped = line + 1 < total;
+            break;
+        }
 
         progress.settle();
         if ((progress.stopAsked() || m_closeAsked) && line + 1 < total) {

@@ -16,6 +16,7 @@
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 
@@ -91,8 +92,8 @@ inline QList<TdsEvent> ofKind(const QList<TdsEvent> &events, const QString &kind
 // The detail statement as FreeTDS sends it: its key as @P1.
 inline const QString kDetail = QString(sqlserver::kDetail).replace(u"?"_s, u"@P1"_s);
 
-// Declaration `id`, file 2010/000045 of 15.03.2010, two item lines, `paths` in its first slots.
-inline TdsReply detailReply(const QStringList &paths = {}, int id = 11)
+// The detail statement's columns as the server describes them.
+inline QList<TdsColumn> detailColumns()
 {
     QList<TdsColumn> columns{{u"ID"_s, u"int"_s},
                              {u"DOSYAYIL"_s, u"int"_s},
@@ -121,11 +122,31 @@ inline TdsReply detailReply(const QStringList &paths = {}, int id = 11)
         columns.append({attachmentColumn(slot), u"nvarchar(255)"_s});
     columns.append({u"GTIP"_s, u"nvarchar(12)"_s});
     columns.append({u"KAPESYATANIMI"_s, u"nvarchar(250)"_s});
+    return columns;
+}
 
+// The detail statement for a list of keys, as a pattern: its keys as @P1, @P2, ...
+inline const QString kDetailsForMany =
+    QRegularExpression::escape(QString(sqlserver::kDetail).chopped(u"= ?"_s.size())) +
+    u"IN \\(@P1(?:, @P[0-9]+)*\\)"_s;
+
+// The detail statement for `count` keys, as the server receives it.
+inline QString detailsFor(int count)
+{
+    QStringList markers;
+    for (int i = 1; i <= count; ++i)
+        markers.append(u"@P"_s + QString::number(i));
+    return QString(sqlserver::kDetail).chopped(u"= ?"_s.size()) + u"IN ("_s +
+           markers.join(u", "_s) + u')';
+}
+
+// Declaration `id`, file 2010/`number` of 15.03.2010, two item lines, `paths` in its first slots.
+inline QList<QVariantList> detailRows(const QStringList &paths = {}, int id = 11, int number = 45)
+{
     QVariantList head{id,
                       2010,
-                      45,
-                      u"REF-2010/45"_s,
+                      number,
+                      u"REF-2010/"_s + QString::number(number),
                       3,
                       1,
                       u"Anadolu Tekstil Sanayi ve Ticaret A.Ş."_s,
@@ -151,7 +172,12 @@ inline TdsReply detailReply(const QStringList &paths = {}, int id = 11)
     first << u"520812000000"_s << u"Pamuklu dokuma kumaş, ağartılmış"_s;
     QVariantList second = head;
     second << u"600622000000"_s << u"Örme kumaş, boyanmış; çözgü örgülü"_s;
-    return TdsReply::rows(columns, {first, second});
+    return {first, second};
+}
+
+inline TdsReply detailReply(const QStringList &paths = {}, int id = 11)
+{
+    return TdsReply::rows(detailColumns(), detailRows(paths, id));
 }
 
 // The statement texts received, batches and RPCs alike, in order.

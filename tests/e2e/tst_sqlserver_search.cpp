@@ -8,6 +8,9 @@
 #include "sqlserverapp.h"
 
 #include <QCheckBox>
+#include <QTemporaryDir>
+#include <QDir>
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -56,6 +59,52 @@ class TestSqlServerSearch : public QObject
     Q_OBJECT
 
 private slots:
+    // A run whose server goes away in the middle: one box says so, the run stops there, and
+    // every file it wrote is whole.
+    void anExportWhoseServerIsGoneStopsWithOneBox()
+    {
+        SearchApp app;
+        QList<QVariantList> listed;
+        QList<QVariantList> details;
+        for (int id = 1; id <= 150; ++id) {
+            listed.append(listRow(id, id));
+            details.append(detailRows({}, id, id));
+        }
+        app.server.replyMatching(kAnyList, TdsReply::rows(listColumns(), listed));
+        const TdsReply detail = TdsReply::rows(detailColumns(), details).keyedBy(u"ID"_s);
+        app.server.replyMatching(kDetailsForMany, detail, 1);
+        app.server.replyMatching(kDetailsForMany, TdsReply::closeAndExit());
+        QVERIFY(app.startOnSearch());
+        app.window->findChild<QCheckBox *>(u"ChkAraArsiv"_s)->setChecked(true);
+        app.window->findChild<QCheckBox *>(u"ChkAraArsivOlmayan"_s)->setChecked(true);
+        app.type(u"TxtDosyaNo"_s, u"2010"_s);
+        app.type(u"TxtDosyaNo2"_s, u"45"_s);
+        app.click(u"CmdDosyaNo"_s);
+        FrmDosyaArastir *results = app.results();
+        QVERIFY(results);
+        QCOMPARE(results->grid()->resultModel()->rowCount(), 150);
+
+        QTemporaryDir folder;
+        results->findChild<QAbstractButton *>(u"CmdPdfTopluCikart"_s)->click();
+        results->findChild<QLineEdit *>(u"TxtPdfCikartiacakKlasorIsmi"_s)->setText(folder.path());
+        app.prompter.answerNext(Button::Yes);
+        results->findChild<QAbstractButton *>(u"CmdTamamPdfCikart"_s)->click();
+
+        const auto boxes = app.prompter.shown();
+        QCOMPARE(boxes.size(), 3); // the confirmation, the server gone, the end
+        QVERIFY(boxes[1].isFailureBox());
+        QCOMPARE(boxes[1].title, QString::number(FailureCode::ServerUnreachable));
+        QVERIFY2(boxes[1].text.startsWith(u"Sunucu ile bağlantı koptu ve yeniden kurulamadı"_s),
+                 qPrintable(boxes[1].text));
+        QCOMPARE(boxes[2].text, u"Toplu Pdf Çıkartma işlemi durduruldu !!!\r\n150 dosyadan 100 "
+                                u"tanesi çıkartıldı."_s);
+        const QStringList written =
+            QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        QCOMPARE(written.size(), 100);
+        QCOMPARE(written.first(), u"2010_000001 ( 2010-03-15 ).htm"_s);
+        QCOMPARE(written.last(), u"2010_000100 ( 2010-03-15 ).htm"_s);
+    }
+
     void theResultsWindowSendsOneBoundStatement_data()
     {
         QTest::addColumn<QVariantMap>("boxes");

@@ -15,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 using namespace e2e;
 
@@ -172,6 +174,9 @@ private slots:
     void storeReadBackOtherThanSentIsUndone();
     void removalClearsTheLastSlot();
 
+    void eachStatementIsOneRoundTrip();
+
+    void lostConnectionLeavesTheWindowUsable_data();
     void lostConnectionLeavesTheWindowUsable();
 };
 void TestSqlServerSession::listStatementForFilterChoices_data()
@@ -229,7 +234,8 @@ void TestSqlServerSession::listStatementForFilterChoices()
     const QList<TdsEvent> rpcs = ofKind(app.server.received(), u"rpc"_s);
     QVERIFY(!rpcs.isEmpty());
     const TdsEvent &last = rpcs.last();
-    QCOMPARE(last.proc, u"sp_prepexec"_s);
+    // Text and values in one request: no handle that would have to be unprepared.
+    QCOMPARE(last.proc, u"sp_executesql"_s);
     QCOMPARE(last.sql, kListHead + tail);
     QCOMPARE(last.params.size(), parameters);
     for (int i = 0; i < parameters; ++i) {
@@ -393,7 +399,8 @@ void TestSqlServerSession::storeRecordsTheArchivedPdf()
 void TestSqlServerSession::unrecordedStoreKeepsTheSource_data()
 {
     QTest::addColumn<TdsReply>("reply");
-    QTest::addColumn<QVariant>("slot"); // what the slot holds when read back; invalid: unreadable
+    // What the slot holds when read back; invalid: the link drops again, the slot is unreadable.
+    QTest::addColumn<QVariant>("slot");
     QTest::addColumn<bool>("copyKept");
     QTest::addColumn<QString>("said"); // what the box says after the failure's own text
     QTest::newRow("server error")
@@ -406,8 +413,11 @@ void TestSqlServerSession::unrecordedStoreKeepsTheSource_data()
         << TdsReply::affected(0) << QVariant(u"/srv/Arşiv/2010/2010_03/2010_000045.pdf"_s) << false
         << u"\r\nKaydın bu alanında şu an ( /srv/Arşiv/2010/2010_03/2010_000045.pdf ) yazılı; "
            u"sayfayı yeniden açıp kontrol ediniz !!!"_s;
+    // The slot is read back on a new connection: the update did not go in.
+    QTest::newRow("connection dropped, slot empty")
+        << TdsReply::close() << QVariant(QMetaType::fromType<QString>()) << false << QString();
     // The update may have gone in before the drop: the copy stays where the row may point.
-    QTest::newRow("connection dropped")
+    QTest::newRow("connection dropped, slot unreadable")
         << TdsReply::close() << QVariant() << true
         << u"   isimli arşiv kopyası, kaydın durumu okunamadığı için yerinde bırakıldı !!!"_s;
 }
@@ -424,7 +434,10 @@ void TestSqlServerSession::unrecordedStoreKeepsTheSource()
     app.server.replyMatching(kAnyRecording, noDeclaration());
     app.server.reply(kSlots, slotsReply());
     app.server.reply(kStoreUpdate, reply);
-    app.server.reply(kReadBack, TdsReply::rows({{u"PdfPath"_s, u"nvarchar(255)"_s}}, {{slot}}));
+    app.server.reply(kReadBack, slot.isValid() ? TdsReply::rows({{u"PdfPath"_s,
+                                                                   u"nvarchar(255)"_s}},
+                                                                 {{slot}})
+                                               : TdsReply::close());
     QVERIFY(app.startWithOneRow());
     QVERIFY(app.openRecord());
     const QString source = app.scan(u"Beyanname Şubat.pdf"_s);
@@ -434,7 +447,7 @@ void TestSqlServerSession::unrecordedStoreKeepsTheSource()
 
     QCOMPARE(rpcsOf(app.server, kStoreUpdate).size(), 1);
     const QList<TdsEvent> reads = rpcsOf(app.server, kReadBack);
-    QCOMPARE(reads.size(), slot.isValid() ? 1 : 0);
+    QCOMPARE(reads.size(), 1);
     if (!reads.isEmpty())
         QCOMPARE(reads[0].params[0].value, QVariant(u"11"_s));
     const auto boxes = app.prompter.messages();
@@ -574,11 +587,62 @@ void TestSqlServerSession::removalClearsTheLastSlot()
     QVERIFY(app.server.unscripted().isEmpty());
 }
 
-void TestSqlServerSession::lostConnectionLeavesTheWindowUsable()
+void TestSqlServerSession::eachStatementIsOneRoundTrip()
 {
     Session app;
+    app.server.replyMatching(kAnyList, TdsReply::rows(listColumns(), {listRow(11, 45)}));
+    app.server.reply(kDetail, detailReply());
+    QVERIFY(app.startWithOneRow());
+    // Pre-login, login, the nine column probes, the list: the session's settings came with the
+    // login, and nothing else was asked.
+    QCOMPARE(app.server.roundTrips(), 12);
+    const QList<TdsEvent> logins = ofKind(app.server.received(), u"login"_s);
+    QCOMPARE(logins.size(), 1);
+    QVERIFY(logins[0].raw.value(u"odbc_settings"_s).toBool());
+
+    const auto roundTripsOf = [&app](const std::function<void()> &action) {
+        const int before = app.server.roundTrips();
+        action();
+        return app.server.roundTrips() - before;
+    };
+    QCOMPARE(roundTripsOf([&] { app.list()->refresh(); }), 1);
+    QCOMPARE(roundTripsOf([&] { QVERIFY(app.openRecord()); }), 1);
+    QCOMPARE(app.pageText(u"txtID"_s), u"11"_s);
+    app.window->recordPage()->close();
+    QCOMPARE(roundTripsOf([&] { app.list()->refresh(); }), 1);
+
+    QStringList requests;
+    for (const TdsEvent &event : app.server.received(true)) {
+        if (event.kind != u"sent")
+            requests.append(event.proc.isEmpty() ? event.kind : event.proc);
+    }
+    requests.removeDuplicates();
+    QCOMPARE(requests, (QStringList{u"prelogin"_s, u"login"_s, u"batch"_s, u"sp_executesql"_s}));
+    QVERIFY(app.server.unscripted().isEmpty());
+}
+
+void TestSqlServerSession::lostConnectionLeavesTheWindowUsable_data()
+{
+    QTest::addColumn<TdsReply>("drop");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("before the answer") << TdsReply::close() << u"Unexpected EOF from the server"_s;
+    // The first row has arrived, the rest never does.
+    QTest::newRow("in the middle of the rows")
+        << TdsReply::rows(listColumns(), {listRow(11, 45), listRow(12, 46), listRow(13, 47)})
+               .cutAfter(900)
+        << u"Unexpected EOF from the server"_s;
+}
+
+void TestSqlServerSession::lostConnectionLeavesTheWindowUsable()
+{
+    QFETCH(TdsReply, drop);
+    QFETCH(QString, told);
+    Session app;
     app.server.replyMatching(kAnyList, TdsReply::rows(listColumns(), {listRow(11, 45)}), 1);
-    app.server.replyMatching(kAnyList, TdsReply::close());
+    app.server.replyMatching(kAnyList, drop, 1);
+    app.server.replyMatching(kAnyList,
+                             TdsReply::rows(listColumns(), {listRow(11, 45), listRow(12, 46)}));
+    app.server.reply(kDetail, detailReply());
     QVERIFY(app.startWithOneRow());
     const QString kept = app.scan(u"Bekleyen Tarama.pdf"_s);
     QElapsedTimer timer;
@@ -588,25 +652,38 @@ void TestSqlServerSession::lostConnectionLeavesTheWindowUsable()
     QCOMPARE(app.prompter.shown().size(), 1);
     const auto lost = app.prompter.shown().first();
     QVERIFY(lost.isFailureBox());
-    QCOMPARE(lost.text, u"Unexpected EOF from the server"_s);
+    QCOMPARE(lost.text, told);
     QCOMPARE(lost.title, u"20017"_s);
+    // Nothing of the cut answer is shown.
     QCOMPARE(app.grid()->rowCount(), 1);
     QCOMPARE(app.cell(0, 0), u"11"_s);
     QCOMPARE(app.window->findChild<QLabel *>(u"LblCount"_s)->text(), u"1 Kayıt bulundu !!!"_s);
 
-    // Later commands fail at once with a box of their own.
+    // The next command logs in again and is served, without a box.
     app.list()->archiveCheck()->click();
-    QCOMPARE(app.prompter.shown().size(), 2);
-    const auto link = app.prompter.shown().at(1);
-    QVERIFY(link.isFailureBox());
-    QCOMPARE(link.text, u"Communication link failure"_s);
-    QCOMPARE(app.grid()->rowCount(), 1);
-
+    QCOMPARE(app.prompter.shown().size(), 1);
+    QCOMPARE(app.grid()->rowCount(), 2);
+    QCOMPARE(ofKind(app.server.received(), u"login"_s).size(), 2);
     FrmMenuGuncelleme *page = app.openRecord();
     QVERIFY(page);
+    QCOMPARE(app.prompter.shown().size(), 1);
+    QCOMPARE(app.pageText(u"txtID"_s), u"11"_s);
+    page->close();
+
+    // With the server gone, each command says so in one box, and the window stays as it was.
+    app.server.stop();
+    app.combo(u"CmbSiralama2"_s)->setCurrentText(u"Büyükten Küçüğe"_s);
+    QCOMPARE(app.prompter.shown().size(), 2);
+    const auto gone = app.prompter.shown().last();
+    QVERIFY(gone.isFailureBox());
+    QCOMPARE(gone.title, QString::number(FailureCode::ServerUnreachable));
+    QVERIFY2(gone.text.startsWith(u"Sunucu ile bağlantı koptu ve yeniden kurulamadı"_s),
+             qPrintable(gone.text));
+    QCOMPARE(app.grid()->rowCount(), 2);
+    page = app.openRecord();
+    QVERIFY(page);
     QCOMPARE(app.prompter.shown().size(), 3);
-    QVERIFY(app.prompter.shown().at(2).isFailureBox());
-    QCOMPARE(app.prompter.shown().at(2).text, u"Communication link failure"_s);
+    QCOMPARE(app.prompter.shown().last().title, QString::number(FailureCode::ServerUnreachable));
     QVERIFY(app.pageText(u"txtID"_s).isEmpty());
     page->close();
     QVERIFY(app.window->isEnabled());

@@ -14,18 +14,30 @@ Script file (all keys optional):
    "rules": [{"sql": "exact text" | "regex": "python regex (fullmatch)",
               "times": N,               # consumed after N uses; absent = unlimited
               "reply": {"rows": {"columns": [{"name": "ID", "type": "int"}, ...],
-                                 "rows": [[1], [null]]}}
+                                 "rows": [[1], [null]]},
+                        "keyed_by": "ID"}         # optional: only the rows whose ID is
+                                                  # one of the bound values
                      | {"affected": N}
                      | {"error": {"number": 207, "state": 1, "class": 16,
                                   "message": "..."}}   # or a list of such
-                     | {"close": true}}]}
+                     | {"close": true}       # "exit": true beside it: the server is gone
+                     }]}
+              # "cut_after_bytes": N beside rows: the connection drops after the
+              # answer's first N bytes (a link lost in the middle of a result)
 
 A prepared statement is matched on the statement text as it arrives, i.e. with
 the driver's parameter markers (?) already rewritten to @P1, @P2, ...  An
 sp_execute (re-execution of a handle) is matched on the text prepared under it.
 
+A slow link (--delay-ms, --bandwidth-kbit): every answer, pre-login and login
+included, leaves after the delay and then at most at the given rate, packet by
+packet, so each request the client waits on costs one delay.
+
 Log (--log), one JSON object a line, each with "kind" and "connection" (1, 2, ...):
-  login        host, user, password, app, server, database, language, tds_version
+  prelogin     (housekeeping)
+  sent         bytes: the size of an answer, on a slow link only (housekeeping)
+  login        host, user, password, app, server, database, language, tds_version,
+               odbc_settings (the session starts with ODBC's ANSI settings on)
   batch        sql
   rpc          proc, sql, declarations, params [{name, type, wire, declaration, value}]
   transaction  transaction: begin | commit | rollback, and_begin
@@ -44,6 +56,7 @@ import socket
 import struct
 import sys
 import threading
+import time
 import uuid
 
 # ---------------------------------------------------------------- constants
@@ -287,6 +300,15 @@ def result_set(table, done_token):
         out += bytes([TOK_ROW]) + b"".join(c.value(v) for c, v in zip(columns, row))
     status = DONE_COUNT | (DONE_MORE if done_token == TOK_DONEINPROC else 0)
     return out + token_done(done_token, status, CMD_SELECT, len(rows))
+
+
+def keyed_rows(table, column, bound):
+    """The rows of `table` whose `column` holds one of the bound values, compared as text."""
+    names = [c["name"] for c in table.get("columns", [])]
+    at = names.index(column)
+    wanted = {str(v) for v in bound if v is not None}
+    rows = [row for row in table.get("rows", []) if row[at] is not None and str(row[at]) in wanted]
+    return dict(table, rows=rows)
 
 
 def error_tokens(errors):
@@ -542,7 +564,7 @@ def parse_rpc(data):
 
 
 class StandIn:
-    def __init__(self, script, log_path):
+    def __init__(self, script, log_path, delay=0.0, bandwidth=0):
         self.login = script.get("login", {})
         self.rules = [dict(rule) for rule in script.get("rules", [])]
         for rule in self.rules:
@@ -554,6 +576,8 @@ class StandIn:
         self.log_file = open(log_path, "a", encoding="utf-8") if log_path else None
         self.next_connection = 1
         self.next_handle = 1
+        self.delay = delay          # seconds before each answer
+        self.bandwidth = bandwidth  # bits per second; 0 = unlimited
 
     def log(self, event):
         line = json.dumps(event, ensure_ascii=False)
@@ -672,15 +696,38 @@ class Connection:
             if status & 0x01:
                 return ptype, payload
 
-    def send_message(self, data, ptype=PKT_REPLY):
+    def send_message(self, data, ptype=PKT_REPLY, cut=None):
         room = self.packet_size - 8
         chunks = [data[i:i + room] for i in range(0, len(data), room)] or [b""]
-        out = b""
+        packets = []
         for i, chunk in enumerate(chunks):
             last = i == len(chunks) - 1
-            out += struct.pack(">BBHHBB", ptype, 0x01 if last else 0x00, len(chunk) + 8,
-                               0x0033, (i + 1) % 256, 0) + chunk
-        self.sock.sendall(out)
+            packets.append(struct.pack(">BBHHBB", ptype, 0x01 if last else 0x00, len(chunk) + 8,
+                                       0x0033, (i + 1) % 256, 0) + chunk)
+        standin = self.standin
+        if cut is not None:
+            # The link drops partway through the answer: the client has its first bytes only.
+            self.sock.sendall(b"".join(packets)[:cut])
+            self.log({"kind": "close", "after_bytes": cut})
+            try:
+                self.sock.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+            raise Dropped()
+        if not standin.delay and not standin.bandwidth:
+            self.sock.sendall(b"".join(packets))
+            return
+        self.log({"kind": "sent", "bytes": sum(len(p) for p in packets), "housekeeping": True})
+        # The answer's first byte leaves after the delay; the rest at the link's rate.
+        start = time.monotonic() + standin.delay
+        sent = 0
+        for packet in packets:
+            sent += len(packet)
+            due = start + (sent * 8 / standin.bandwidth if standin.bandwidth else 0)
+            wait = due - time.monotonic()
+            if wait > 0:
+                time.sleep(wait)
+            self.sock.sendall(packet)
 
     # -- session
 
@@ -754,6 +801,7 @@ class Connection:
         self.send_message(out + token_done(TOK_DONE, DONE_FINAL, 0, 0))
 
     def prelogin(self, payload):
+        self.log({"kind": "prelogin", "housekeeping": True})
         options = [(0, struct.pack(">IH", 0x0F000000, 0)),  # VERSION 15.0
                    (1, b"\x02"),                            # ENCRYPTION: ENCRYPT_NOT_SUP
                    (2, b"\x00"),                            # INSTOPT
@@ -777,7 +825,10 @@ class Connection:
             return raw.decode("utf-16-le", errors="replace")
 
         database = field(8)
-        event = {"kind": "login", "host": field(0), "user": field(1), "password": field(2, True),
+        # fODBC: the server starts the session with the ANSI settings ODBC expects
+        # (QUOTED_IDENTIFIER, ANSI_NULLS, ANSI_PADDING, ANSI_WARNINGS, CONCAT_NULL_YIELDS_NULL on).
+        odbc_settings = bool(payload[25] & 0x02)
+        event = {"kind": "login", "odbc_settings": odbc_settings, "host": field(0), "user": field(1), "password": field(2, True),
                  "app": field(3), "server": field(4), "library": field(6), "language": field(7),
                  "database": database, "tds_version": "%08x" % tds_version, "packet_size": packet_size}
         self.log(event)
@@ -859,7 +910,7 @@ class Connection:
         if reply is None:
             return self.unscripted(event, TOK_DONEINPROC, handle)
         self.log(event)
-        self.answer(reply, sql, TOK_DONEINPROC, handle)
+        self.answer(reply, sql, TOK_DONEINPROC, handle, [p["value"] for p in user_params])
 
     def cursoropen(self, event, params):
         """Server cursors: only QODBC's own housekeeping statement is answered; a test
@@ -893,7 +944,7 @@ class Connection:
         self.answer({"error": {"number": 50000, "state": 1, "class": 16,
                                "message": "unscripted statement: %s" % text}}, text, done_token, handle)
 
-    def answer(self, reply, sql, done_token, handle=None):
+    def answer(self, reply, sql, done_token, handle=None, bound=()):
         """Builds and sends the reply; done_token is DONE for a batch, DONEINPROC for an RPC."""
         if reply.get("close"):
             self.log({"kind": "close"})
@@ -901,11 +952,17 @@ class Connection:
                 self.sock.shutdown(socket.SHUT_RDWR)
             except OSError:
                 pass
+            if reply.get("exit"):
+                self.log({"kind": "exit", "reason": "script"})
+                os._exit(0)  # the server is gone: its port refuses connections
             raise Dropped()
         rpc = done_token == TOK_DONEINPROC
         failed = False
         if "rows" in reply:
-            out = result_set(reply["rows"], done_token)
+            table = reply["rows"]
+            if reply.get("keyed_by") is not None:
+                table = keyed_rows(table, reply["keyed_by"], bound)
+            out = result_set(table, done_token)
         elif "error" in reply:
             out = error_tokens(reply["error"])
             failed = True
@@ -919,7 +976,7 @@ class Connection:
             if handle is not None:
                 out += token_int_output(0, "@handle", handle)
             out += token_done(TOK_DONEPROC, DONE_ERROR if failed else DONE_FINAL, CMD_EXECUTE, 0)
-        self.send_message(out)
+        self.send_message(out, cut=reply.get("cut_after_bytes"))
 
 
 def main():
@@ -929,6 +986,8 @@ def main():
     parser.add_argument("--log")
     parser.add_argument("--script")
     parser.add_argument("--lifetime", type=float, default=120.0)
+    parser.add_argument("--delay-ms", type=float, default=0.0)
+    parser.add_argument("--bandwidth-kbit", type=float, default=0.0)
     args = parser.parse_args()
 
     script = {}
@@ -936,7 +995,7 @@ def main():
         with open(args.script, encoding="utf-8") as f:
             script = json.load(f)
     try:
-        standin = StandIn(script, args.log)
+        standin = StandIn(script, args.log, args.delay_ms / 1000.0, args.bandwidth_kbit * 1000.0)
     except (ValueError, re.error, KeyError, TypeError) as e:
         sys.stderr.write("tds_standin: bad script: %s\n" % e)
         sys.exit(2)

@@ -107,14 +107,40 @@ TdsReply TdsReply::close()
     return r;
 }
 
+TdsReply TdsReply::keyedBy(const QString &column) const
+{
+    TdsReply r = *this;
+    r.m_json.insert(QStringLiteral("keyed_by"), column);
+    return r;
+}
+
+TdsReply TdsReply::closeAndExit()
+{
+    TdsReply r = close();
+    r.m_json.insert(QStringLiteral("exit"), true);
+    return r;
+}
+
+TdsReply TdsReply::cutAfter(int bytes) const
+{
+    TdsReply r = *this;
+    r.m_json.insert(QStringLiteral("cut_after_bytes"), bytes);
+    return r;
+}
+
 TdsStandIn::TdsStandIn() = default;
 
-TdsStandIn::~TdsStandIn()
+void TdsStandIn::stop()
 {
     if (m_process && m_process->state() != QProcess::NotRunning) {
         m_process->kill();
         m_process->waitForFinished(3000);
     }
+}
+
+TdsStandIn::~TdsStandIn()
+{
+    stop();
 }
 
 void TdsStandIn::addRule(const char *key, const QString &text, const TdsReply &reply, int times)
@@ -175,7 +201,9 @@ bool TdsStandIn::start()
                       hostPath(portPath), QStringLiteral("--log"),
                       hostPath(m_dir.filePath(QStringLiteral("log.jsonl"))),
                       QStringLiteral("--script"), hostPath(scriptPath),
-                      QStringLiteral("--lifetime"), QString::number(m_lifetime)});
+                      QStringLiteral("--lifetime"), QString::number(m_lifetime),
+                      QStringLiteral("--delay-ms"), QString::number(m_delayMs),
+                      QStringLiteral("--bandwidth-kbit"), QString::number(m_kbitPerSecond)});
     if (!m_process->waitForStarted(5000)) {
         m_error = m_process->errorString();
         return false;
@@ -262,4 +290,28 @@ QStringList TdsStandIn::unscripted() const
             texts.append(e.sql.isEmpty() ? e.proc : e.sql);
     }
     return texts;
+}
+
+int TdsStandIn::roundTrips() const
+{
+    static const QStringList answered{QStringLiteral("prelogin"),    QStringLiteral("login"),
+                                      QStringLiteral("batch"),       QStringLiteral("rpc"),
+                                      QStringLiteral("transaction"), QStringLiteral("unscripted"),
+                                      QStringLiteral("attention")};
+    int count = 0;
+    for (const TdsEvent &e : received(true)) {
+        if (answered.contains(e.kind))
+            ++count;
+    }
+    return count;
+}
+
+qint64 TdsStandIn::bytesSent() const
+{
+    qint64 bytes = 0;
+    for (const TdsEvent &e : received(true)) {
+        if (e.kind == u"sent")
+            bytes += e.raw.value(u"bytes").toInteger();
+    }
+    return bytes;
 }

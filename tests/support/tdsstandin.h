@@ -45,6 +45,13 @@ public:
     static TdsReply errors(const QList<TdsError> &errors);
     // Drops the connection instead of answering.
     static TdsReply close();
+    // Drops the connection and ends the stand-in: the server is gone.
+    static TdsReply closeAndExit();
+    // Only the rows whose `column` holds one of the statement's bound values (compared as
+    // text): one rule answers a key or a list of keys as a server would.
+    TdsReply keyedBy(const QString &column) const;
+    // The connection drops after the answer's first `bytes` bytes: a link lost mid-result.
+    TdsReply cutAfter(int bytes) const;
 
     QJsonObject toJson() const { return m_json; }
 
@@ -90,8 +97,16 @@ public:
     void refuseLogin(int number, const QString &message, int state = 1, int severity = 14);
     void hangAtLogin();
     void setLifetime(int seconds) { m_lifetime = seconds; }
+    // A slow link: every answer waits `delayMs`, then goes at `kbitPerSecond` (0: unlimited).
+    void setLink(double delayMs, double kbitPerSecond = 0)
+    {
+        m_delayMs = delayMs;
+        m_kbitPerSecond = kbitPerSecond;
+    }
 
     bool start();
+    // Ends the stand-in: the server is gone, its port refuses connections.
+    void stop();
     QString errorString() const { return m_error; }
     int port() const { return m_port; }
     QString server() const;
@@ -100,6 +115,11 @@ public:
 
     QList<TdsEvent> received(bool withHousekeeping = false) const;
     QStringList unscripted() const;
+    // The requests the client waited on an answer for, pre-login and login included, the
+    // drivers' own too: what a slow link charges for.
+    int roundTrips() const;
+    // The bytes of all answers so far; counted on a slow link only (setLink).
+    qint64 bytesSent() const;
 
 private:
     void addRule(const char *key, const QString &text, const TdsReply &reply, int times);
@@ -111,4 +131,6 @@ private:
     QString m_error;
     int m_port = 0;
     int m_lifetime = 120;
+    double m_delayMs = 0;
+    double m_kbitPerSecond = 0;
 };

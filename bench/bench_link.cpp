@@ -1,0 +1,281 @@
+// The clerk's actions over the link to SQL Server, as a branch office has it: the TDS stand-in
+// answering at once, after 50 ms, and after 50 ms at 2 Mbit/s. Per action: the round trips it
+// made (counted from the stand-in's log), the least it could make, its time, and its floor: the
+// least round trips times the delay, plus the time its answers' bytes take at the link's rate,
+// plus the action's own time on the link without delay.
+// Usage: bench_link [runs]
+#include "benchsupport.h"
+#include "check/archivecheck.h"
+#include "export/declarationexport.h"
+#include "inbox/scaninbox.h"
+#include "record/frmmenuguncelleme.h"
+#include "search/searchstatement.h"
+#include "sqlserverapp.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using namespace e2e;
+
+namespace {
+
+constexpr int kListRows = 300;
+constexpr int kExported = 100;
+constexpr qsizetype kPdfBytes = 20 * 1024;
+constexpr int kScans = 20;
+
+struct Link
+{
+    const char *name;
+    double delayMs;
+    double kbitPerSecond;
+};
+
+struct Action
+{
+    const char *name;
+    int least; // round trips the action cannot do without
+    std::function<void()> run;
+};
+
+// Ends the run through main, so that the stand-in is stopped with its office.
+[[noreturn]] void fail(const QString &what)
+{
+    throw std::runtime_error(what.toStdString());
+}
+
+// An office over the stand-in: a list of kListRows declarations, kExported of them with their
+// details and two stored PDFs each.
+struct Office : SqlServerApp
+{
+    QTemporaryDir files;
+    QStringList keys;
+    QString inboxPath;
+
+    explicit Office(const Link &link)
+    {
+        server.setLink(link.delayMs, link.kbitPerSecond);
+        server.setLifetime(3600);
+        scriptProbes(server);
+        QList<QVariantList> list;
+        for (int i = 1; i <= kListRows; ++i)
+            list.append(listRow(i, i));
+        server.replyMatching(kAnyList, TdsReply::rows(listColumns(), list));
+        QList<QVariantList> details;
+        for (int id = 1; id <= kExported; ++id) {
+            QStringList paths;
+            for (int copy = 1; copy <= 2; ++copy) {
+                const QString path = files.filePath(
+                    u"2010_%1%2.pdf"_s.arg(id, 6, 10, QChar(u'0')).arg(copy == 1 ? u""_s : u"_2"_s));
+                QFile pdf(path);
+                if (!pdf.open(QIODevice::WriteOnly) ||
+                    pdf.write(QByteArray("%PDF-1.4\n").leftJustified(kPdfBytes, 'x')) != kPdfBytes)
+                    fail(u"cannot write "_s + path);
+                paths.append(path);
+            }
+            details.append(detailRows(paths, id, id));
+            keys.append(QString::number(id));
+        }
+        const TdsReply detail = TdsReply::rows(detailColumns(), details).keyedBy(u"ID"_s);
+        server.reply(kDetail, detail);
+        server.replyMatching(kDetailsForMany, detail);
+        // The picker: the banks whose name begins with what is typed.
+        server.replyMatching(u"SELECT KODU,ADI FROM BANKALAR WHERE ADI LIKE .*"_s,
+                             TdsReply::rows({{u"KODU"_s, u"nvarchar(10)"_s},
+                                             {u"ADI"_s, u"nvarchar(100)"_s}},
+                                            {{u"0012"_s, u"Türkiye İş Bankası"_s},
+                                             {u"0015"_s, u"Türkiye Vakıflar Bankası"_s}}));
+        // The check: every declaration's slots, the archive holding none of their files.
+        QList<TdsColumn> slotColumns{{u"DOSYAID"_s, u"int"_s},
+                                     {u"DOSYAYIL"_s, u"int"_s},
+                                     {u"DOSYANO"_s, u"int"_s}};
+        for (int slot = 1; slot <= 9; ++slot)
+            slotColumns.append({attachmentColumn(slot), u"nvarchar(255)"_s});
+        QList<QVariantList> slotRows;
+        for (int id = 1; id <= kListRows; ++id) {
+            QVariantList row{id, 2010, id};
+            for (int slot = 1; slot <= 9; ++slot)
+                row.append(QVariant());
+            slotRows.append(row);
+        }
+        server.reply(archiveSlotsStatement().sql, TdsReply::rows(slotColumns, slotRows));
+        // The inbox: scans of declarations 1 to kScans, recorded nowhere yet.
+        server.replyMatching(u"SELECT DOSYAID, DOSYAYIL, DOSYANO, .* FROM DOSYALAR WHERE Pdfpath "
+                             u"LIKE @P1 ESCAPE '!' OR .*"_s,
+                             TdsReply::rows(slotColumns, {}));
+        QList<QVariantList> idRows;
+        for (int id = 1; id <= kScans; ++id)
+            idRows.append({id, 2010, id});
+        server.reply(u"SELECT DOSYAID FROM DOSYALAR WHERE DOSYAYIL = @P1 AND DOSYANO = @P2 "
+                     u"ORDER BY DOSYAID"_s,
+                     TdsReply::rows({{u"DOSYAID"_s, u"int"_s}, {u"DOSYAYIL"_s, u"int"_s},
+                                     {u"DOSYANO"_s, u"int"_s}},
+                                    idRows)
+                         .keyedBy(u"DOSYANO"_s));
+        const QString inbox = files.filePath(u"Gelen Taramalar"_s);
+        QDir().mkpath(inbox);
+        for (int id = 1; id <= kScans; ++id) {
+            QFile scan(inbox + u"/2010_%1 tarama.pdf"_s.arg(id, 6, 10, QChar(u'0')));
+            if (!scan.open(QIODevice::WriteOnly) ||
+                scan.write("%PDF-1.4\n%tarama\n%%EOF\n") < 0 || !scan.flush())
+                fail(u"cannot write "_s + scan.fileName());
+            // Long finished: a scan still being written is not read.
+            scan.setFileTime(QDateTime::currentDateTime().addDays(-1),
+                             QFileDevice::FileModificationTime);
+        }
+        if (!start())
+            fail(u"start-up failed"_s);
+        inboxPath = inbox;
+        if (!prompter.shown().isEmpty())
+            fail(u"start-up: "_s + prompter.shown().first().text);
+    }
+};
+
+struct Measure
+{
+    int roundTrips = 0;
+    qint64 bytes = 0;
+    double ms = 0;
+};
+
+Measure measure(Office &office, const Action &action, int runs)
+{
+    Measure m;
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        const int before = office.server.roundTrips();
+        const qint64 sentBefore = office.server.bytesSent();
+        QElapsedTimer timer;
+        timer.start();
+        action.run();
+        times.push_back(timer.nsecsElapsed() / 1e6);
+        if (run == 0) {
+            m.roundTrips = office.server.roundTrips() - before;
+            m.bytes = office.server.bytesSent() - sentBefore;
+        }
+    }
+    m.ms = median(times);
+    return m;
+}
+
+} // namespace
+
+int run(int runs);
+
+int main(int argc, char *argv[])
+{
+    BenchEnvironment environment;
+    QApplication app(argc, argv);
+    try {
+        return run(std::max(1, argc > 1 ? std::atoi(argv[1]) : 3));
+    } catch (const std::runtime_error &failure) {
+        std::fprintf(stderr, "%s\n", failure.what());
+        return 1;
+    }
+}
+
+int run(int runs)
+{
+    const Link links[] = {{"0 ms", 0, 0}, {"50 ms", 50, 0}, {"50 ms, 2 Mbit/s", 50, 2000}};
+
+    std::vector<double> localMs;
+    for (const Link &link : links) {
+        Office office(link);
+        QTemporaryDir exportRoot;
+        int exportRun = 0;
+        const std::vector<Action> actions{
+            {"start-up to the filled list", 12,
+             [&] {
+                 office.window = std::make_unique<FrmAnamenu>(office.db, office.prompter,
+                                                              office.shell, office.install.paths());
+                 if (!office.window->Form_Load() || office.grid()->rowCount() != kListRows)
+                     fail(u"start-up did not fill the list"_s);
+             }},
+            {"list refill", 1,
+             [&] {
+                 if (!office.list()->Islemler_Tablo_Doldur())
+                     fail(u"list refill failed"_s);
+             }},
+            {"record page open", 1,
+             [&] {
+                 office.window->fg1_DblClick(0);
+                 if (!office.window->recordPage())
+                     fail(u"no record page"_s);
+                 office.window->recordPage()->close();
+                 QCoreApplication::processEvents();
+             }},
+            {"search (file number)", 1,
+             [&] {
+                 const auto rows = runSearch(office.db, u"DOSYANO"_s, u"2010/000045"_s,
+                                             ArchiveScope::Both);
+                 if (!rows)
+                     fail(rows.failure().description);
+             }},
+            {"picker keystroke", 1,
+             [&] {
+                 if (!office.db.query(
+                         pickerFilterStatement(office.db.dialect(), u"BANKAKODU"_s, u"T"_s)))
+                     fail(u"picker failed"_s);
+             }},
+            {"the check", 1,
+             [&] {
+                 const auto check = checkArchive(office.db, office.install.paths());
+                 if (!check || check->declarations != kListRows)
+                     fail(u"check failed"_s);
+             }},
+            // Each scan's file number is looked up on its own; their details come together.
+            {"inbox listing of 20 scans", kScans + 1,
+             [&] {
+                 const auto scans = scanInbox(office.db, office.install.paths(), office.inboxPath);
+                 if (!scans || scans->size() != kScans)
+                     fail(u"inbox listing failed"_s);
+                 for (const InboxScan &scan : *scans) {
+                     if (scan.state != InboxScan::State::Ready)
+                         fail(u"inbox: not ready: "_s + scan.fileName + u' ' +
+                              QString::number(int(scan.state)));
+                 }
+             }},
+            {"export of 100 declarations", 1,
+             [&] {
+                 const QString folder = exportRoot.filePath(QString::number(++exportRun));
+                 QDir().mkpath(folder);
+                 BatchExport batch(office.db, office.install.paths(), folder,
+                                   ReportNaming::ByFileNumber);
+                 batch.plan(office.keys);
+                 for (const QString &key : office.keys) {
+                     const DeclarationExport done = batch.Dosya_Pdf_Cikart(key);
+                     if (done.failed || done.copied.size() != 2)
+                         fail(u"export of "_s + key + u" failed"_s);
+                 }
+             }},
+        };
+
+        std::printf("\nlink: %s\n%-30s %6s %6s %9s %10s %10s %6s\n", link.name, "action",
+                    "trips", "least", "KiB", "ms", "floor ms", "ratio");
+        for (size_t i = 0; i < actions.size(); ++i) {
+            const Measure m = measure(office, actions[i], runs);
+            if (link.delayMs == 0)
+                localMs.push_back(m.ms);
+            const double transfer =
+                link.kbitPerSecond > 0 ? m.bytes * 8 / link.kbitPerSecond : 0;
+            const double floor = actions[i].least * link.delayMs + transfer + localMs[i];
+            std::printf("%-30s %6d %6d %9.1f %10.1f %10.1f %6.2f\n", actions[i].name,
+                        m.roundTrips, actions[i].least, m.bytes / 1024.0, m.ms, floor,
+                        m.ms / floor);
+            std::fflush(stdout);
+        }
+        const QStringList unscripted = office.server.unscripted();
+        if (!unscripted.isEmpty())
+            fail(u"unscripted: "_s + unscripted.first());
+    }
+    return 0;
+}
