@@ -986,6 +986,8 @@ def main():
     parser.add_argument("--log")
     parser.add_argument("--script")
     parser.add_argument("--lifetime", type=float, default=120.0)
+    # Ends the stand-in once this file exists: a test under Wine cannot kill a Linux process.
+    parser.add_argument("--stop-file")
     parser.add_argument("--delay-ms", type=float, default=0.0)
     parser.add_argument("--bandwidth-kbit", type=float, default=0.0)
     args = parser.parse_args()
@@ -1007,6 +1009,15 @@ def main():
     timer = threading.Timer(args.lifetime, expire)
     timer.daemon = True
     timer.start()
+
+    def watch_stop_file():
+        while not os.path.exists(args.stop_file):
+            time.sleep(0.02)
+        standin.log({"kind": "exit", "reason": "stopped"})
+        os._exit(0)
+
+    if args.stop_file:
+        threading.Thread(target=watch_stop_file, daemon=True).start()
 
     server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)

@@ -1,4 +1,6 @@
 #include "tdsstandin.h"
+#include <QHostAddress>
+#include <QTcpSocket>
 
 #include "hostpath.h"
 
@@ -132,10 +134,24 @@ TdsStandIn::TdsStandIn() = default;
 
 void TdsStandIn::stop()
 {
-    if (m_process && m_process->state() != QProcess::NotRunning) {
-        m_process->kill();
-        m_process->waitForFinished(3000);
+    if (!m_process || m_process->state() == QProcess::NotRunning)
+        return;
+    // The stand-in ends when its stop file appears; under Wine, where the test cannot kill a
+    // Linux process, that is the only way. It is gone when its port refuses connections.
+    QFile(m_dir.filePath(QStringLiteral("stop"))).open(QIODevice::WriteOnly);
+    if (m_port > 0) {
+        QDeadlineTimer deadline(3000);
+        while (!deadline.hasExpired()) {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, quint16(m_port));
+            if (!probe.waitForConnected(200))
+                break;
+            probe.abort();
+            QThread::msleep(20);
+        }
     }
+    m_process->kill();
+    m_process->waitForFinished(100);
 }
 
 TdsStandIn::~TdsStandIn()
@@ -193,6 +209,7 @@ bool TdsStandIn::start()
                      .toJson());
     script.close();
 
+    QFile::remove(m_dir.filePath(QStringLiteral("stop")));
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::ForwardedChannels); // tracebacks reach the test log
     m_process->start(QStringLiteral("/usr/bin/python3"),
@@ -203,7 +220,9 @@ bool TdsStandIn::start()
                       QStringLiteral("--script"), hostPath(scriptPath),
                       QStringLiteral("--lifetime"), QString::number(m_lifetime),
                       QStringLiteral("--delay-ms"), QString::number(m_delayMs),
-                      QStringLiteral("--bandwidth-kbit"), QString::number(m_kbitPerSecond)});
+                      QStringLiteral("--bandwidth-kbit"), QString::number(m_kbitPerSecond),
+                      QStringLiteral("--stop-file"),
+                      hostPath(m_dir.filePath(QStringLiteral("stop")))});
     if (!m_process->waitForStarted(5000)) {
         m_error = m_process->errorString();
         return false;
