@@ -139,9 +139,16 @@ private slots:
         odd(u"2026_123 yarım.pdf"_s, whole.left(whole.indexOf("%%EOF")));
         // Scanned just now: the scanner may not be done with it.
         QVERIFY(writeSamplePdf(f.inbox() + u"/2026_123 yeni.pdf"_s, {u"yeni"_s}));
-        QVERIFY(QFile::link(recorded, f.inbox() + u"/2026_127 kısayol.pdf"_s));
         QVERIFY(RecordFixture::hardLink(recorded, f.inbox() + u"/2026_127 sabit.pdf"_s));
+#ifdef Q_OS_WIN
+        // Windows' own links are junctions and symbolic links, which Wine cannot make; what
+        // QFile::link makes there is a shortcut, a file of its own.
+        const bool links = false;
+#else
+        const bool links = true;
+        QVERIFY(QFile::link(recorded, f.inbox() + u"/2026_127 kısayol.pdf"_s));
         QVERIFY(QFile::link(elsewhere, f.inbox() + u"/2026_127 bağ.pdf"_s));
+#endif
 
         FrmGelenTaramalar window(f.db, f.prompter, f.install.paths());
         window.show();
@@ -154,8 +161,7 @@ private slots:
                         u" | "_s + list->item(row, 2)->text() +
                         (window.isTicked(row) ? u" | ✓"_s : QString()));
         const QString skip = u"Atlanacak: "_s;
-        QCOMPARE(seen,
-                 (QStringList{
+        QStringList expected{
                      u"2025-06-10 093512.pdf |  | "_s + skip + u"adı bir tarihle başlıyor"_s,
                      u"2026-000124.pdf | 2026/000124 | "_s + skip +
                          u"2026/000124 dosyasının beyanname tarihi yok; arşiv klasörü "
@@ -186,16 +192,24 @@ private slots:
                      u"2026_999 yok.pdf | 2026/000999 | "_s + skip +
                          u"2026/000999 numaralı dosya bulunamadı"_s,
                      u"fatura.pdf |  | "_s + skip +
-                         u"adı bir dosya numarasıyla başlamıyor (2026_123 ya da 2026-000123)"_s}));
+                         u"adı bir dosya numarasıyla başlamıyor (2026_123 ya da 2026-000123)"_s};
+        if (!links) {
+            expected.removeIf([](const QString &line) {
+                return line.startsWith(u"2026_127 bağ"_s) || line.startsWith(u"2026_127 kısayol"_s);
+            });
+        }
+        QCOMPARE(seen, expected);
         // Looking changes nothing, not even the archive's folders.
         QVERIFY(!QFileInfo::exists(f.monthFolder(u"2026"_s, u"03"_s)));
 
         // Filing takes the one ready scan and leaves every other file as it was.
         const QStringList before = inbox.inboxFiles();
         window.CmdArsivle_Click();
+        const int scans = links ? 17 : 15;
         QCOMPARE(f.prompter.texts(),
-                 QStringList{u"17 taramadan 1 tanesi arşivlendi, 0 tanesi arşivlenemedi, 16 "
-                             u"tanesi atlandı"_s});
+                 QStringList{u"%1 taramadan 1 tanesi arşivlendi, 0 tanesi arşivlenemedi, %2 "
+                             u"tanesi atlandı"_s.arg(scans)
+                                 .arg(scans - 1)});
         QStringList after = before;
         after.removeAll(u"2026_123 fatura.pdf"_s);
         QCOMPARE(inbox.inboxFiles(), after);

@@ -1,10 +1,20 @@
 #!/usr/bin/python3
 """SMTP server for the mail tests, on aiosmtpd.
 
-Listens on 127.0.0.1 on a free port and prints the port on stdout once it
-listens (or a line starting with "error:" and exits when it cannot start).
+Listens on 127.0.0.1 on a free port and writes the port to --port-file once
+it listens (or a line starting with "error:" when it cannot start, and exits).
 Every accepted message is written to --store before DATA is answered, as
 NNNN.json: {"from": ..., "recipients": [...], "data": base64 of the bytes}.
+Only files pass between the test and this server: a Windows test under Wine
+starts it as a Linux program, with no pipe to it and no way to end it.
+
+  --port-file FILE               where the port (or the error) is written
+  --events-file FILE             "holding POINT" lines are appended here
+  --stop-file FILE               the server ends once this file exists
+  --lifetime SECONDS             and after this long in any case
+  --make-certs DIR               makes DIR/key.pem and DIR/cert.pem (for
+                                 localhost and 127.0.0.1), and a stranger's
+                                 DIR/stranger.pem, and presents the first
 
   --security starttls|tls|none   STARTTLS required before anything else /
                                  TLS from the first byte / no encryption
@@ -15,8 +25,8 @@ NNNN.json: {"from": ..., "recipients": [...], "data": base64 of the bytes}.
   --refusal TEXT                 the refusal's text instead, "{address}" standing
                                  for the address (control characters pass as given)
   --silent                       accepts connections and never answers
-  --hold POINT=SECONDS           waits that long at POINT, after printing
-                                 "holding POINT" on stdout: "greeting" (before
+  --hold POINT=SECONDS           waits that long at POINT, after writing
+                                 "holding POINT" to the events file: "greeting" (before
                                  the first reply), "RCPT" (before answering one),
                                  "DATA" (before the 354), "body" (stops reading
                                  the message once the 354 is out), "end" (after
@@ -30,14 +40,47 @@ import json
 import logging
 import os
 import ssl
+import subprocess
 import sys
 import threading
+import time
 import warnings
 
 
+def _argument(name):
+    """An option's value, read before aiosmtpd is imported (so that its absence is reported)."""
+    for i, word in enumerate(sys.argv[:-1]):
+        if word == name:
+            return sys.argv[i + 1]
+    return None
+
+
+port_file = _argument("--port-file")
+
+
+def write_whole(name, text):
+    with open(name + ".part", "w", encoding="utf-8") as file:
+        file.write(text)
+    os.replace(name + ".part", name)
+
+
 def fail(message):
-    print("error: " + message, flush=True)
+    if port_file:
+        write_whole(port_file, "error: " + message + "\n")
+    print("error: " + message, file=sys.stderr, flush=True)
     sys.exit(2)
+
+
+def make_certificate(key, certificate):
+    """A key and a self-signed certificate for localhost and 127.0.0.1."""
+    made = subprocess.run(
+        ["/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+         "-nodes", "-days", "2", "-subj", "/CN=localhost",
+         "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1",
+         "-keyout", key, "-out", certificate],
+        stdin=subprocess.DEVNULL, capture_output=True, text=True)
+    if made.returncode != 0:
+        fail("openssl could not make the test certificate: " + made.stderr.strip())
 
 
 try:
@@ -48,7 +91,8 @@ except ImportError as error:
 
 
 class Holds:
-    def __init__(self, holds):
+    def __init__(self, holds, events):
+        self.events = events
         self.seconds = {}
         for hold in holds:
             point, _, seconds = hold.partition("=")
@@ -58,7 +102,9 @@ class Holds:
         return point in self.seconds
 
     def announce(self, point):
-        print("holding " + point, flush=True)
+        if self.events:
+            with open(self.events, "a", encoding="utf-8") as file:
+                file.write("holding " + point + "\n")
 
     async def at(self, point):
         if point in self.seconds:
@@ -148,7 +194,7 @@ async def serve(args):
         if args.security != "none":
             context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
             context.load_cert_chain(args.cert, args.key)
-        holds = Holds(args.hold)
+        holds = Holds(args.hold, args.events_file)
         handler = Handler(args.store, args.refuse, args.refusal, holds)
         # Room for the large messages of the upload tests.
         options = dict(hostname="localhost", decode_data=False, data_size_limit=256 * 1024 * 1024)
@@ -164,7 +210,7 @@ async def serve(args):
             lambda: HoldingSMTP(handler, holds, loop=loop, **options), "127.0.0.1", 0,
             ssl=context if args.security == "tls" else None)
     port = server.sockets[0].getsockname()[1]
-    print(port, flush=True)
+    write_whole(args.port_file, "%d\n" % port)
     async with server:
         await server.serve_forever()
 
@@ -172,6 +218,11 @@ async def serve(args):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--store", required=True)
+    parser.add_argument("--port-file", required=True)
+    parser.add_argument("--events-file")
+    parser.add_argument("--stop-file")
+    parser.add_argument("--lifetime", type=float, default=600.0)
+    parser.add_argument("--make-certs")
     parser.add_argument("--security", choices=["starttls", "tls", "none"], default="starttls")
     parser.add_argument("--cert")
     parser.add_argument("--key")
@@ -182,17 +233,27 @@ def main():
     parser.add_argument("--silent", action="store_true")
     parser.add_argument("--hold", action="append", default=[])
     args = parser.parse_args()
+    if args.make_certs:
+        make_certificate(os.path.join(args.make_certs, "key.pem"),
+                         os.path.join(args.make_certs, "cert.pem"))
+        make_certificate(os.path.join(args.make_certs, "stranger-key.pem"),
+                         os.path.join(args.make_certs, "stranger.pem"))
+        args.cert = args.cert or os.path.join(args.make_certs, "cert.pem")
+        args.key = args.key or os.path.join(args.make_certs, "key.pem")
     if args.security != "none" and not args.silent and not (args.cert and args.key):
         fail("--cert and --key are needed for TLS")
     # AUTH without STARTTLS is meant here: no warnings about it in the test log.
     warnings.simplefilter("ignore")
     logging.getLogger("mail.log").setLevel(logging.ERROR)
-    # The test that started this server holds its standard input: when the test goes, even by a
-    # crash, the input ends and so does the server.
-    def watch_parent():
-        sys.stdin.read()
+    # The test ends this server through its stop file; one that crashed leaves the lifetime.
+    def watch_stop_file():
+        deadline = time.monotonic() + args.lifetime
+        while not (args.stop_file and os.path.exists(args.stop_file)):
+            if time.monotonic() > deadline:
+                break
+            time.sleep(0.02)
         os._exit(0)
-    threading.Thread(target=watch_parent, daemon=True).start()
+    threading.Thread(target=watch_stop_file, daemon=True).start()
     try:
         asyncio.run(serve(args))
     except KeyboardInterrupt:

@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -28,24 +30,6 @@ QString securityName(SmtpStandIn::Security security)
     return u"none"_s;
 }
 
-// Makes a key and a self-signed certificate for localhost; what went wrong, or "".
-QString selfSignedCertificate(const QString &key, const QString &certificate)
-{
-    QProcess openssl;
-    openssl.setProcessChannelMode(QProcess::MergedChannels);
-    openssl.start(u"/usr/bin/openssl"_s,
-                  {u"req"_s, u"-x509"_s, u"-newkey"_s, u"ec"_s, u"-pkeyopt"_s,
-                   u"ec_paramgen_curve:prime256v1"_s, u"-nodes"_s, u"-days"_s, u"2"_s, u"-subj"_s,
-                   u"/CN=localhost"_s, u"-addext"_s, u"subjectAltName=DNS:localhost,IP:127.0.0.1"_s,
-                   u"-keyout"_s, hostPath(key), u"-out"_s, hostPath(certificate)});
-    if (!openssl.waitForFinished(30000) || openssl.exitStatus() != QProcess::NormalExit ||
-        openssl.exitCode() != 0) {
-        return u"openssl could not make the test certificate: "_s + openssl.errorString() + u' ' +
-               QString::fromLocal8Bit(openssl.readAll());
-    }
-    return {};
-}
-
 } // namespace
 
 SmtpStandIn::SmtpStandIn() : SmtpStandIn(Options{}) {}
@@ -54,10 +38,24 @@ SmtpStandIn::SmtpStandIn(Options options) : m_options(std::move(options)) {}
 
 SmtpStandIn::~SmtpStandIn()
 {
-    if (m_process && m_process->state() != QProcess::NotRunning) {
-        m_process->kill();
-        m_process->waitForFinished(3000);
+    if (!m_process || m_process->state() == QProcess::NotRunning)
+        return;
+    // The server ends when its stop file appears: under Wine, where the test cannot kill a Linux
+    // process, that is the only way. It is gone when its port refuses connections.
+    QFile(m_dir->filePath(u"stop"_s)).open(QIODevice::WriteOnly);
+    if (m_port > 0) {
+        QDeadlineTimer deadline(3000);
+        while (!deadline.hasExpired()) {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, quint16(m_port));
+            if (!probe.waitForConnected(200))
+                break;
+            probe.abort();
+            QThread::msleep(20);
+        }
     }
+    m_process->kill();
+    m_process->waitForFinished(100);
 }
 
 bool SmtpStandIn::start()
@@ -68,21 +66,21 @@ bool SmtpStandIn::start()
         return false;
     }
 
-    // A certificate of its own for localhost and 127.0.0.1, which the client trusts only when
-    // given as its CA file.
-    m_error = selfSignedCertificate(m_dir->filePath(u"key.pem"_s), caFile());
-    if (!m_error.isEmpty())
-        return false;
-
     QStringList arguments{QStringLiteral(ARSIV_TEST_SUPPORT_DIR "/smtp_standin.py"),
                           u"--store"_s,
                           hostPath(m_dir->filePath(u"received"_s)),
                           u"--security"_s,
                           securityName(m_options.security),
-                          u"--cert"_s,
-                          hostPath(caFile()),
-                          u"--key"_s,
-                          hostPath(m_dir->filePath(u"key.pem"_s))};
+                          u"--port-file"_s,
+                          hostPath(m_dir->filePath(u"port"_s)),
+                          u"--events-file"_s,
+                          hostPath(m_dir->filePath(u"events"_s)),
+                          u"--stop-file"_s,
+                          hostPath(m_dir->filePath(u"stop"_s)),
+                          // Its own certificate for localhost and 127.0.0.1, which the client
+                          // trusts only when given as its CA file, and a stranger's.
+                          u"--make-certs"_s,
+                          hostPath(m_dir->path())};
     if (!m_options.login.isEmpty())
         arguments << u"--login"_s << m_options.login << u"--password"_s << m_options.password;
     for (const QString &address : std::as_const(m_options.refused))
@@ -96,24 +94,22 @@ bool SmtpStandIn::start()
                   << m_options.holdAt + u'=' + QString::number(m_options.holdSeconds);
 
     m_process = std::make_unique<QProcess>();
-    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel); // tracebacks reach the log
+    m_process->setProcessChannelMode(QProcess::ForwardedChannels); // tracebacks reach the log
     m_process->start(u"/usr/bin/python3"_s, arguments);
     if (!m_process->waitForStarted(5000)) {
         m_error = u"/usr/bin/python3 could not be started: "_s + m_process->errorString();
         return false;
     }
-    QDeadlineTimer deadline(15000);
-    while (!m_process->canReadLine()) {
-        if (m_process->state() == QProcess::NotRunning || deadline.hasExpired() ||
-            !m_process->waitForReadyRead(int(deadline.remainingTime()))) {
-            if (m_process->canReadLine())
-                break;
-            const QString said = QString::fromUtf8(m_process->readAll()).trimmed();
-            m_error = said.isEmpty() ? u"smtp_standin.py did not report its port"_s : said;
+    QDeadlineTimer deadline(20000);
+    QFile portFile(m_dir->filePath(u"port"_s));
+    while (!portFile.open(QIODevice::ReadOnly)) {
+        if (m_process->state() == QProcess::NotRunning || deadline.hasExpired()) {
+            m_error = u"smtp_standin.py did not report its port"_s;
             return false;
         }
+        QThread::msleep(20);
     }
-    const QString line = QString::fromUtf8(m_process->readLine()).trimmed();
+    const QString line = QString::fromUtf8(portFile.readAll()).trimmed();
     bool ok = false;
     m_port = line.toInt(&ok);
     if (!ok || m_port <= 0) {
@@ -130,25 +126,14 @@ QString SmtpStandIn::caFile() const
 
 QString SmtpStandIn::strangerCaFile()
 {
-    if (!m_dir)
-        return {};
-    const QString file = m_dir->filePath(u"stranger.pem"_s);
-    if (!QFile::exists(file)) {
-        const QString problem = selfSignedCertificate(m_dir->filePath(u"stranger-key.pem"_s), file);
-        if (!problem.isEmpty())
-            qFatal("%s", qPrintable(problem));
-    }
-    return file;
+    return m_dir ? m_dir->filePath(u"stranger.pem"_s) : QString();
 }
 
 bool SmtpStandIn::reachedHold()
 {
-    if (!m_process)
-        return false;
-    m_process->waitForReadyRead(0);
-    while (m_process->canReadLine()) {
-        if (m_process->readLine().startsWith("holding "))
-            m_held = true;
+    if (!m_held) {
+        QFile events(m_dir ? m_dir->filePath(u"events"_s) : QString());
+        m_held = events.open(QIODevice::ReadOnly) && events.readAll().contains("holding ");
     }
     return m_held;
 }
