@@ -364,7 +364,8 @@ Result<ArchiveCheck> checkArchive(const Database &db, const InstallPaths &paths)
             continue;
         const QDateTime made = QFileInfo(path).lastModified();
         const bool young = made.isValid() && made.secsTo(Clock::now()) < kStoreInProgressSeconds;
-        report(nullptr, ArchiveFindingKind::UnrecordedFile, {}, path,
+        // Shown as the system spells paths: the walk's are Qt's.
+        report(nullptr, ArchiveFindingKind::UnrecordedFile, {}, QDir::toNativeSeparators(path),
                young ? u"Hiçbir kayıt bu dosyayı göstermiyor; dosya az önce yazılmış, başka bir "
                        u"iş istasyonu şu an arşivliyor olabilir."_s
                      : u"Hiçbir kayıt bu dosyayı göstermiyor."_s);

@@ -191,7 +191,12 @@ Result<Ref<GMimeStream>> openAttachment(const QString &path)
 #ifdef O_CLOEXEC
     flags |= O_CLOEXEC;
 #endif
+#ifdef Q_OS_WIN
+    // By its UTF-16 name: the code page's bytes would lose any letter outside it.
+    const int fd = ::_wopen(win32Path(path).c_str(), flags);
+#else
     const int fd = ::open(QFile::encodeName(path).constData(), flags);
+#endif
     if (fd < 0)
         return unreadable(errno);
     struct stat info

@@ -81,7 +81,11 @@ struct Archive
         QFile leftover(file(folder + u".tovarmesk-a1b2c3.tmp"_s));
         leftover.open(QIODevice::ReadWrite);
         leftover.setFileTime(Clock::now().addSecs(-3600), QFileDevice::FileModificationTime);
+#ifndef Q_OS_WIN
+        // Windows' own folder links are junctions, which Wine cannot make; what QFile::link
+        // makes there is a shortcut, a file of its own.
         QFile::link(sibling() + u"/2010"_s, root + u"/2010/baglanti"_s);
+#endif
     }
     QString sibling() const { return root + u'2'; }
 
@@ -134,8 +138,8 @@ private slots:
             u"Tür\tDOSYAID\tDosya No\tSlot\tYol\tAçıklama"_s,
             u"DOSYA_YOK\t13\t2010/000047\t1\t"_s + f +
                 u"2010_000047 kopya.pdf\tKayıtlı yolda dosya yok."_s,
-            u"KAYITSIZ_DOSYA\t\t\t\t"_s + f +
-                u".tovarmesk-a1b2c3.tmp\tHiçbir kayıt bu dosyayı göstermiyor."_s,
+            u"KAYITSIZ_DOSYA\t\t\t\t"_s + native(f + u".tovarmesk-a1b2c3.tmp"_s) +
+                u"\tHiçbir kayıt bu dosyayı göstermiyor."_s,
             u"CIFT_KAYIT\t11,14\t2010/000045,2010/000048\t1,2\t"_s + f +
                 u"2010_000045.pdf\tAynı dosya birden çok yerde kayıtlı: 2010/000045 slot 1, "
                 u"2010/000048 slot 2."_s,
@@ -192,6 +196,11 @@ private slots:
         QFETCH(QString, target);
         QFETCH(QString, recorded);
         QFETCH(bool, shared);
+#ifdef Q_OS_WIN
+        // Windows' own links are junctions and symbolic links, which Wine cannot make.
+        if (!link.startsWith(u'='))
+            QSKIP("a junction or symbolic link: not made here (Wine)");
+#endif
         Archive archive;
         archive.addSound();
         const QString base = archive.install.root() + u'/';
@@ -270,9 +279,14 @@ private slots:
         QTest::newRow("relative") << u"Arsiv"_s
                                   << u"Arşiv kontrol edilemez: ayarlardaki arşiv klasörü tam bir "
                                      u"yol değil: Arsiv"_s;
-        QTest::newRow("missing") << u"/yok/Arsiv"_s
+#ifdef Q_OS_WIN
+        const QString missing = u"C:\\yok\\Arsiv"_s;
+#else
+        const QString missing = u"/yok/Arsiv"_s;
+#endif
+        QTest::newRow("missing") << missing
                                  << u"Arşiv kontrol edilemez: ayarlardaki arşiv klasörü "
-                                    u"bulunamadı: /yok/Arsiv"_s;
+                                    u"bulunamadı: "_s + missing;
     }
     void failsWithoutUsableRoot()
     {

@@ -70,8 +70,9 @@ struct Fixture
         message.htmlBody = u"<html><body><p>Sayın İlgili,</p>\n<p>"_s + longLine() +
                            u"</p>\n<p>Saygılarımızla</p></body></html>\n"_s;
         message.date = QDateTime(QDate(2024, 3, 15), QTime(14, 30, 5), QTimeZone(3 * 3600));
+        // "№" lies outside the Turkish code page: the file is opened by its UTF-16 name.
         message.attachments = {put(u"veri.bin"_s, binaryContent()),
-                               put(u"Beyanname_İşlem_ÇĞÜ.pdf"_s, pdfContent())};
+                               put(u"Beyanname_İşlem_ÇĞÜ_№.pdf"_s, pdfContent())};
     }
 
     QString put(const QString &name, const QByteArray &bytes) const
@@ -233,7 +234,7 @@ void TestMailTransport::arrivesAsWritten()
     QCOMPARE(mail.attachments.at(0).fileName, u"veri.bin"_s);
     QCOMPARE(mail.attachments.at(0).contentType, u"application/octet-stream"_s);
     QCOMPARE(mail.attachments.at(0).bytes, binaryContent());
-    QCOMPARE(mail.attachments.at(1).fileName, u"Beyanname_İşlem_ÇĞÜ.pdf"_s);
+    QCOMPARE(mail.attachments.at(1).fileName, u"Beyanname_İşlem_ÇĞÜ_№.pdf"_s);
     QCOMPARE(mail.attachments.at(1).contentType, u"application/pdf"_s);
     QCOMPARE(mail.attachments.at(1).bytes, pdfContent());
 }
