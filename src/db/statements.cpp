@@ -93,23 +93,19 @@ Result<QHash<QString, ResultSet>> readDetails(const Database &db, const QStringL
         if (isPlainKey(id) && !keys.contains(id))
             keys.append(id);
     }
-    QHash<QString, QList<QVariant>> cells;
-    QStringList columns;
+    QHash<QString, ResultSet> details;
     for (qsizetype from = 0; from < keys.size(); from += kDetailsPerRequest) {
         const auto rows = db.query(detailsStatement(db.dialect(), keys.mid(from, kDetailsPerRequest)));
         if (!rows)
             return rows.failure();
-        columns = rows->columns();
+        // Each declaration's rows (one per item line), in the order they came.
         const qsizetype id = rows->columnIndex(u"ID");
-        for (qsizetype row = 0; row < rows->rowCount(); ++row) {
-            QList<QVariant> &of = cells[cellText(rows->value(row, id)).trimmed()];
-            for (qsizetype column = 0; column < rows->columnCount(); ++column)
-                of.append(rows->value(row, column));
-        }
+        QHash<QString, std::vector<qsizetype>> rowsOf;
+        for (qsizetype row = 0; row < rows->rowCount(); ++row)
+            rowsOf[cellText(rows->value(row, id)).trimmed()].push_back(row);
+        for (auto it = rowsOf.cbegin(); it != rowsOf.cend(); ++it)
+            details.insert(it.key(), rows->rows(it.value()));
     }
-    QHash<QString, ResultSet> details;
-    for (auto it = cells.cbegin(); it != cells.cend(); ++it)
-        details.insert(it.key(), ResultSet(columns, it.value()));
     return details;
 }
 

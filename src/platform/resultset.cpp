@@ -52,6 +52,29 @@ qsizetype ResultSet::columnIndex(QStringView column) const
     return -1;
 }
 
+ResultSet ResultSet::rows(const std::vector<qsizetype> &rows) const
+{
+    ResultSet part;
+    part.m_columns = m_columns;
+    const size_t width = size_t(m_columns.size());
+    part.m_cells.reserve(rows.size() * width);
+    for (const qsizetype row : rows) {
+        for (size_t column = 0; column < width; ++column) {
+            Cell cell = m_cells.at(size_t(row) * width + column);
+            if (cell.kind == Kind::Text || cell.kind == Kind::DateText) {
+                const quint32 offset = quint32(part.m_text.size());
+                part.m_text.append(m_text.constData() + cell.text.offset, cell.text.size);
+                cell.text.offset = offset;
+            } else if (cell.kind == Kind::Variant) {
+                part.m_variants.append(m_variants.at(cell.variant));
+                cell.variant = part.m_variants.size() - 1;
+            }
+            part.m_cells.push_back(cell);
+        }
+    }
+    return part;
+}
+
 ResultSetBuilder::ResultSetBuilder(QStringList columns)
 {
     m_result.m_columns = std::move(columns);

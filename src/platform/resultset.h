@@ -28,6 +28,10 @@ public:
     QVariant value(qsizetype row, QStringView column) const;
     qsizetype columnIndex(QStringView column) const;
 
+    // These rows of this result, in the order given, as a result of their own: the values are
+    // copied as they are kept, never through QVariant.
+    ResultSet rows(const std::vector<qsizetype> &rows) const;
+
 private:
     friend class ResultSetBuilder;
     enum class Kind : quint8
