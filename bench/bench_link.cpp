@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSignalBlocker>
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,8 @@ using namespace e2e;
 namespace {
 
 constexpr int kListRows = 300;
+// The long list: a whole year of a busy office, asked for in ascending order.
+constexpr int kLongListRows = 13000;
 constexpr int kExported = 100;
 constexpr qsizetype kPdfBytes = 20 * 1024;
 constexpr int kScans = 20;
@@ -45,6 +48,10 @@ struct Action
     const char *name;
     int least; // round trips the action cannot do without
     std::function<void()> run;
+    // The part of its answers' bytes the action waits for (all, when not given).
+    std::function<qint64(qint64 bytes)> waitedBytes = {};
+    // Run after the timed part, untimed: what the next action must not find under way.
+    std::function<void()> settle = {};
 };
 
 // Ends the run through main, so that the stand-in is stopped with its office.
@@ -69,6 +76,10 @@ struct Office : SqlServerApp
         QList<QVariantList> list;
         for (int i = 1; i <= kListRows; ++i)
             list.append(listRow(i, i));
+        QList<QVariantList> longList;
+        for (int i = 1; i <= kLongListRows; ++i)
+            longList.append(listRow(i, i));
+        server.replyMatching(kAnyList + u" ASC"_s, TdsReply::rows(listColumns(), longList));
         server.replyMatching(kAnyList, TdsReply::rows(listColumns(), list));
         QList<QVariantList> details;
         for (int id = 1; id <= kExported; ++id) {
@@ -140,6 +151,13 @@ struct Office : SqlServerApp
     }
 };
 
+// Lets the list take the rest of its rows from the event loop.
+void finishFill(Office &office)
+{
+    while (office.list()->isFilling())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
 struct Measure
 {
     int roundTrips = 0;
@@ -161,7 +179,11 @@ Measure measure(Office &office, const Action &action, int runs)
         if (run == 0) {
             m.roundTrips = office.server.roundTrips() - before;
             m.bytes = office.server.bytesSent() - sentBefore;
+            if (action.waitedBytes)
+                m.bytes = action.waitedBytes(m.bytes);
         }
+        if (action.settle)
+            action.settle();
     }
     m.ms = median(times);
     return m;
@@ -192,18 +214,45 @@ int run(int runs)
         Office office(link);
         QTemporaryDir exportRoot;
         int exportRun = 0;
+        int firstScreen = 0;
         const std::vector<Action> actions{
             {"start-up to the filled list", 12,
              [&] {
                  office.window = std::make_unique<FrmAnamenu>(office.db, office.prompter,
                                                               office.shell, office.install.paths());
-                 if (!office.window->Form_Load() || office.grid()->rowCount() != kListRows)
+                 if (!office.window->Form_Load())
+                     fail(u"start-up failed"_s);
+                 finishFill(office);
+                 if (office.grid()->rowCount() != kListRows)
                      fail(u"start-up did not fill the list"_s);
              }},
             {"list refill", 1,
              [&] {
                  if (!office.list()->Islemler_Tablo_Doldur())
                      fail(u"list refill failed"_s);
+                 finishFill(office);
+             }},
+            // Until the clerk sees the first screen; the rest arrives while he scrolls.
+            {"first screen of 13,000 rows", 1,
+             [&] {
+                 const QSignalBlocker quiet(office.combo(u"CmbSiralama2"_s));
+                 office.combo(u"CmbSiralama2"_s)->setCurrentText(u"Küçükten Büyüğe"_s);
+                 if (!office.list()->Islemler_Tablo_Doldur())
+                     fail(u"long list failed"_s);
+                 firstScreen = office.grid()->rowCount();
+                 if (firstScreen <= 0 || firstScreen >= kLongListRows)
+                     fail(u"long list: no first screen"_s);
+             },
+             [&](qint64 bytes) { return bytes * firstScreen / kLongListRows; },
+             [&] {
+                 finishFill(office);
+                 if (office.grid()->rowCount() != kLongListRows)
+                     fail(u"long list incomplete"_s);
+                 const QSignalBlocker quiet(office.combo(u"CmbSiralama2"_s));
+                 office.combo(u"CmbSiralama2"_s)->setCurrentText(u"Büyükten Küçüğe"_s);
+                 if (!office.list()->Islemler_Tablo_Doldur())
+                     fail(u"list refill failed"_s);
+                 finishFill(office);
              }},
             {"record page open", 1,
              [&] {

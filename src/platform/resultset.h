@@ -28,6 +28,10 @@ public:
     QVariant value(qsizetype row, QStringView column) const;
     qsizetype columnIndex(QStringView column) const;
 
+    // Adds the rows of `more`, a later part of the same statement's rows (same columns); a result
+    // without rows takes `more` as it is.
+    void append(ResultSet &&more);
+
 private:
     friend class ResultSetBuilder;
     enum class Kind : quint8
