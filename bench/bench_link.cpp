@@ -6,6 +6,7 @@
 // Usage: bench_link [runs]
 #include "benchsupport.h"
 #include "check/archivecheck.h"
+#include "demo/demodata.h"
 #include "export/declarationexport.h"
 #include "inbox/scaninbox.h"
 #include "record/frmmenuguncelleme.h"
@@ -16,6 +17,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QListWidget>
+#include <QPushButton>
 #include <QSignalBlocker>
 
 #include <cstdio>
@@ -35,6 +38,9 @@ constexpr int kLongListRows = 13000;
 constexpr int kExported = 100;
 constexpr qsizetype kPdfBytes = 20 * 1024;
 constexpr int kScans = 20;
+// The declarations the inbox's scans are of: their rows hold the same two PDFs as declaration 1,
+// so that one answer of the stand-in serves every slot read of the office's stores.
+constexpr int kFirstScanned = 101;
 
 struct Link
 {
@@ -52,6 +58,8 @@ struct Action
     std::function<qint64(qint64 bytes)> waitedBytes = {};
     // Run after the timed part, untimed: what the next action must not find under way.
     std::function<void()> settle = {};
+    // Run before the timed part, untimed: what the action starts from.
+    std::function<void()> prepare = {};
 };
 
 // Ends the run through main, so that the stand-in is stopped with its office.
@@ -67,6 +75,31 @@ struct Office : SqlServerApp
     QTemporaryDir files;
     QStringList keys;
     QString inboxPath;
+    QStringList firstPaths; // declaration 1's two stored PDFs
+
+    // Where the archive takes the next PDF of a declaration that holds two.
+    QString thirdTarget(int id) const
+    {
+        return QDir::toNativeSeparators(install.archiveRoot() +
+                                        u"/2010/2010_03/2010_%1_3.pdf"_s.arg(id, 6, 10, QChar(u'0')));
+    }
+    QString scanPath(int id) const
+    {
+        return inboxPath + u"/2010_%1 tarama.pdf"_s.arg(id, 6, 10, QChar(u'0'));
+    }
+    // The inbox as the clerk's scanner leaves it: a finished scan of each declaration.
+    void writeScans() const
+    {
+        for (int id = kFirstScanned; id < kFirstScanned + kScans; ++id) {
+            QFile scan(scanPath(id));
+            if (!scan.open(QIODevice::WriteOnly) ||
+                scan.write("%PDF-1.4\n%tarama\n%%EOF\n") < 0 || !scan.flush())
+                fail(u"cannot write "_s + scan.fileName());
+            // Long finished: a scan still being written is not read.
+            scan.setFileTime(QDateTime::currentDateTime().addDays(-1),
+                             QFileDevice::FileModificationTime);
+        }
+    }
 
     explicit Office(const Link &link)
     {
@@ -95,7 +128,11 @@ struct Office : SqlServerApp
             }
             details.append(detailRows(paths, id, id));
             keys.append(QString::number(id));
+            if (id == 1)
+                firstPaths = paths;
         }
+        for (int id = kFirstScanned; id < kFirstScanned + kScans; ++id)
+            details.append(detailRows(firstPaths, id, id));
         const TdsReply detail = TdsReply::rows(detailColumns(), details).keyedBy(u"ID"_s);
         server.reply(kDetail, detail);
         server.replyMatching(kDetailsForMany, detail);
@@ -124,7 +161,7 @@ struct Office : SqlServerApp
                              u"LIKE @P1 ESCAPE '!' OR .*"_s,
                              TdsReply::rows(slotColumns, {}));
         QList<QVariantList> idRows;
-        for (int id = 1; id <= kScans; ++id)
+        for (int id = kFirstScanned; id < kFirstScanned + kScans; ++id)
             idRows.append({id, 2010, id});
         server.reply(u"SELECT DOSYAID FROM DOSYALAR WHERE DOSYAYIL = @P1 AND DOSYANO = @P2 "
                      u"ORDER BY DOSYAID"_s,
@@ -132,20 +169,32 @@ struct Office : SqlServerApp
                                      {u"DOSYANO"_s, u"int"_s}},
                                     idRows)
                          .keyedBy(u"DOSYANO"_s));
-        const QString inbox = files.filePath(u"Gelen Taramalar"_s);
-        QDir().mkpath(inbox);
-        for (int id = 1; id <= kScans; ++id) {
-            QFile scan(inbox + u"/2010_%1 tarama.pdf"_s.arg(id, 6, 10, QChar(u'0')));
-            if (!scan.open(QIODevice::WriteOnly) ||
-                scan.write("%PDF-1.4\n%tarama\n%%EOF\n") < 0 || !scan.flush())
-                fail(u"cannot write "_s + scan.fileName());
-            // Long finished: a scan still being written is not read.
-            scan.setFileTime(QDateTime::currentDateTime().addDays(-1),
-                             QFileDevice::FileModificationTime);
-        }
+        // A store: the slots read again, the next one written, and read back.
+        QVariantList slotsRow;
+        for (int slot = 1; slot <= 9; ++slot)
+            slotsRow.append(slot <= firstPaths.size() ? QVariant(firstPaths.at(slot - 1))
+                                                      : QVariant());
+        QList<TdsColumn> nineSlots = slotColumns.mid(3);
+        server.replyMatching(u"SELECT Pdfpath, Pdfpath2, .* FROM DOSYALAR WHERE DOSYAID = @P1"_s,
+                             TdsReply::rows(nineSlots, {slotsRow}));
+        server.replyMatching(u"(?i)update DOSYALAR set Pdfpath3 = @P1 WHERE DOSYAID = @P2 AND .*"_s,
+                             TdsReply::affected(1));
+        QList<QVariantList> readBack{{thirdTarget(1), 1}};
+        for (int id = kFirstScanned; id < kFirstScanned + kScans; ++id)
+            readBack.append({thirdTarget(id), id});
+        server.replyMatching(u"(?i)SELECT Pdfpath3 FROM DOSYALAR WHERE DOSYAID = @P1"_s,
+                             TdsReply::rows({{u"Pdfpath3"_s, u"nvarchar(255)"_s},
+                                             {u"DOSYAID"_s, u"int"_s}},
+                                            readBack)
+                                 .keyedBy(u"DOSYAID"_s));
+        // A removal: the last slot emptied.
+        server.replyMatching(u"(?i)update DOSYALAR set Pdfpath2  = '' WHERE DOSYAID = @P1.*"_s,
+                             TdsReply::affected(1));
+        inboxPath = files.filePath(u"Gelen Taramalar"_s);
+        QDir().mkpath(inboxPath);
+        writeScans();
         if (!start())
             fail(u"start-up failed"_s);
-        inboxPath = inbox;
         if (!prompter.shown().isEmpty())
             fail(u"start-up: "_s + prompter.shown().first().text);
     }
@@ -156,6 +205,14 @@ void finishFill(Office &office)
 {
     while (office.list()->isFilling())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+// The record page of the list's first row, declaration 1.
+void openFirstRecord(Office &office)
+{
+    office.window->fg1_DblClick(0);
+    if (!office.window->recordPage() || office.window->recordPage()->dosyaId().trimmed() != u"1"_s)
+        fail(u"no record page"_s);
 }
 
 struct Measure
@@ -170,6 +227,8 @@ Measure measure(Office &office, const Action &action, int runs)
     Measure m;
     std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
+        if (action.prepare)
+            action.prepare();
         const int before = office.server.roundTrips();
         const qint64 sentBefore = office.server.bytesSent();
         QElapsedTimer timer;
@@ -215,6 +274,7 @@ int run(int runs)
         QTemporaryDir exportRoot;
         int exportRun = 0;
         int firstScreen = 0;
+        QList<InboxScan> listedScans;
         const std::vector<Action> actions{
             {"start-up to the filled list", 12,
              [&] {
@@ -305,6 +365,75 @@ int run(int runs)
                      if (done.failed || done.copied.size() != 2)
                          fail(u"export of "_s + key + u" failed"_s);
                  }
+             }},
+            // The record page of declaration 1 is open, a scan chosen: the click on "Kaydet".
+            {"Kaydet", 4,
+             [&] {
+                 const int boxes = office.prompter.shown().size();
+                 office.window->recordPage()->findChild<QPushButton *>(u"cmdkaydetTasi"_s)->click();
+                 if (!QFile::exists(office.thirdTarget(1)) ||
+                     office.prompter.shown().size() != boxes + 1 ||
+                     !office.prompter.shown().last().text.endsWith(u"işlemi yapıldı.."_s))
+                     fail(u"Kaydet failed: "_s + office.prompter.shown().last().text);
+             },
+             {},
+             [&] {
+                 office.window->recordPage()->close();
+                 QCoreApplication::processEvents();
+                 QFile::remove(office.thirdTarget(1));
+             },
+             [&] {
+                 openFirstRecord(office);
+                 const QString scan = office.files.filePath(u"Beyanname.pdf"_s);
+                 if (!writeSamplePdf(scan, {u"GÜMRÜK BEYANNAMESİ"_s}))
+                     fail(u"cannot write "_s + scan);
+                 office.prompter.chooseNext(scan);
+                 office.window->recordPage()->findChild<QPushButton *>(u"CmdDosyaSec"_s)->click();
+             }},
+            // The record page of declaration 1 is open, its last PDF chosen: "Sil", answered Yes.
+            {"Sil", 3,
+             [&] {
+                 office.window->recordPage()->findChild<QPushButton *>(u"Cmdsil"_s)->click();
+                 if (QFile::exists(office.firstPaths.last()))
+                     fail(u"Sil failed: "_s + office.prompter.shown().last().text);
+             },
+             {},
+             [&] {
+                 office.window->recordPage()->close();
+                 QCoreApplication::processEvents();
+                 QFile pdf(office.firstPaths.last());
+                 if (!pdf.open(QIODevice::WriteOnly) ||
+                     pdf.write(QByteArray("%PDF-1.4\n").leftJustified(kPdfBytes, 'x')) != kPdfBytes)
+                     fail(u"cannot write "_s + pdf.fileName());
+             },
+             [&] {
+                 openFirstRecord(office);
+                 auto *stored = office.window->recordPage()->findChild<QListWidget *>(u"LstPath"_s);
+                 stored->setCurrentRow(stored->count() - 1);
+                 office.prompter.answerNext(Button::Yes);
+             }},
+            // The scans listed: each one's declaration and slots read afresh, its slot written
+            // and read back.
+            {"inbox filing of 20 scans", 4 * kScans,
+             [&] {
+                 for (const InboxScan &scan : listedScans) {
+                     const FiledScan filed = fileScan(office.db, office.install.paths(), scan);
+                     if (filed.result() != FiledScan::Result::Filed)
+                         fail(u"inbox: not filed: "_s + scan.fileName + u' ' +
+                              filed.outcome.failure.description);
+                 }
+             },
+             {},
+             [&] {
+                 for (int id = kFirstScanned; id < kFirstScanned + kScans; ++id)
+                     QFile::remove(office.thirdTarget(id));
+                 office.writeScans();
+             },
+             [&] {
+                 const auto scans = scanInbox(office.db, office.install.paths(), office.inboxPath);
+                 if (!scans || scans->size() != kScans)
+                     fail(u"inbox listing failed"_s);
+                 listedScans = *scans;
              }},
         };
 
