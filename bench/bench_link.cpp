@@ -195,6 +195,9 @@ struct Office : SqlServerApp
         writeScans();
         if (!start())
             fail(u"start-up failed"_s);
+        // Shown, so that the list's first screen is the rows its grid shows.
+        window->show();
+        QCoreApplication::processEvents();
         if (!prompter.shown().isEmpty())
             fail(u"start-up: "_s + prompter.shown().first().text);
     }
@@ -280,6 +283,7 @@ int run(int runs)
              [&] {
                  office.window = std::make_unique<FrmAnamenu>(office.db, office.prompter,
                                                               office.shell, office.install.paths());
+                 office.window->show();
                  if (!office.window->Form_Load())
                      fail(u"start-up failed"_s);
                  finishFill(office);
