@@ -6,6 +6,7 @@
 // Usage: bench_link [runs]
 #include "benchsupport.h"
 #include "check/archivecheck.h"
+#include "demo/demodata.h"
 #include "export/declarationexport.h"
 #include "inbox/scaninbox.h"
 #include "record/frmmenuguncelleme.h"
@@ -16,6 +17,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,9 +33,14 @@ using namespace e2e;
 namespace {
 
 constexpr int kListRows = 300;
+// The long list: a whole year of a busy office, asked for in ascending order.
+constexpr int kLongListRows = 13000;
 constexpr int kExported = 100;
 constexpr qsizetype kPdfBytes = 20 * 1024;
 constexpr int kScans = 20;
+// The declarations the inbox's scans are of: their rows hold the same two PDFs as declaration 1,
+// so that one answer of the stand-in serves every slot read of the office's stores.
+constexpr int kFirstScanned = 101;
 
 struct Link
 {
@@ -45,6 +54,12 @@ struct Action
     const char *name;
     int least; // round trips the action cannot do without
     std::function<void()> run;
+    // The part of its answers' bytes the action waits for (all, when not given).
+    std::function<qint64(qint64 bytes)> waitedBytes = {};
+    // Run after the timed part, untimed: what the next action must not find under way.
+    std::function<void()> settle = {};
+    // Run before the timed part, untimed: what the action starts from.
+    std::function<void()> prepare = {};
 };
 
 // Ends the run through main, so that the stand-in is stopped with its office.
@@ -60,6 +75,31 @@ struct Office : SqlServerApp
     QTemporaryDir files;
     QStringList keys;
     QString inboxPath;
+    QStringList firstPaths; // declaration 1's two stored PDFs
+
+    // Where the archive takes the next PDF of a declaration that holds two.
+    QString thirdTarget(int id) const
+    {
+        return QDir::toNativeSeparators(install.archiveRoot() +
+                                        u"/2010/2010_03/2010_%1_3.pdf"_s.arg(id, 6, 10, QChar(u'0')));
+    }
+    QString scanPath(int id) const
+    {
+        return inboxPath + u"/2010_%1 tarama.pdf"_s.arg(id, 6, 10, QChar(u'0'));
+    }
+    // The inbox as the clerk's scanner leaves it: a finished scan of each declaration.
+    void writeScans() const
+    {
+        for (int id = kFirstScanned; id < kFirstScanned + kScans; ++id) {
+            QFile scan(scanPath(id));
+            if (!scan.open(QIODevice::WriteOnly) ||
+                scan.write("%PDF-1.4\n%tarama\n%%EOF\n") < 0 || !scan.flush())
+                fail(u"cannot write "_s + scan.fileName());
+            // Long finished: a scan still being written is not read.
+            scan.setFileTime(QDateTime::currentDateTime().addDays(-1),
+                             QFileDevice::FileModificationTime);
+        }
+    }
 
     explicit Office(const Link &link)
     {
@@ -69,6 +109,10 @@ struct Office : SqlServerApp
         QList<QVariantList> list;
         for (int i = 1; i <= kListRows; ++i)
             list.append(listRow(i, i));
+        QList<QVariantList> longList;
+        for (int i = 1; i <= kLongListRows; ++i)
+            longList.append(listRow(i, i));
+        server.replyMatching(kAnyList + u" ASC"_s, TdsReply::rows(listColumns(), longList));
         server.replyMatching(kAnyList, TdsReply::rows(listColumns(), list));
         QList<QVariantList> details;
         for (int id = 1; id <= kExported; ++id) {
@@ -84,7 +128,11 @@ struct Office : SqlServerApp
             }
             details.append(detailRows(paths, id, id));
             keys.append(QString::number(id));
+            if (id == 1)
+                firstPaths = paths;
         }
+        for (int id = kFirstScanned; id < kFirstScanned + kScans; ++id)
+            details.append(detailRows(firstPaths, id, id));
         const TdsReply detail = TdsReply::rows(detailColumns(), details).keyedBy(u"ID"_s);
         server.reply(kDetail, detail);
         server.replyMatching(kDetailsForMany, detail);
@@ -113,7 +161,7 @@ struct Office : SqlServerApp
                              u"LIKE @P1 ESCAPE '!' OR .*"_s,
                              TdsReply::rows(slotColumns, {}));
         QList<QVariantList> idRows;
-        for (int id = 1; id <= kScans; ++id)
+        for (int id = kFirstScanned; id < kFirstScanned + kScans; ++id)
             idRows.append({id, 2010, id});
         server.reply(u"SELECT DOSYAID FROM DOSYALAR WHERE DOSYAYIL = @P1 AND DOSYANO = @P2 "
                      u"ORDER BY DOSYAID"_s,
@@ -121,24 +169,54 @@ struct Office : SqlServerApp
                                      {u"DOSYANO"_s, u"int"_s}},
                                     idRows)
                          .keyedBy(u"DOSYANO"_s));
-        const QString inbox = files.filePath(u"Gelen Taramalar"_s);
-        QDir().mkpath(inbox);
-        for (int id = 1; id <= kScans; ++id) {
-            QFile scan(inbox + u"/2010_%1 tarama.pdf"_s.arg(id, 6, 10, QChar(u'0')));
-            if (!scan.open(QIODevice::WriteOnly) ||
-                scan.write("%PDF-1.4\n%tarama\n%%EOF\n") < 0 || !scan.flush())
-                fail(u"cannot write "_s + scan.fileName());
-            // Long finished: a scan still being written is not read.
-            scan.setFileTime(QDateTime::currentDateTime().addDays(-1),
-                             QFileDevice::FileModificationTime);
-        }
+        // A store: the slots read again, the next one written, and read back.
+        QVariantList slotsRow;
+        for (int slot = 1; slot <= 9; ++slot)
+            slotsRow.append(slot <= firstPaths.size() ? QVariant(firstPaths.at(slot - 1))
+                                                      : QVariant());
+        QList<TdsColumn> nineSlots = slotColumns.mid(3);
+        server.replyMatching(u"SELECT Pdfpath, Pdfpath2, .* FROM DOSYALAR WHERE DOSYAID = @P1"_s,
+                             TdsReply::rows(nineSlots, {slotsRow}));
+        server.replyMatching(u"(?i)update DOSYALAR set Pdfpath3 = @P1 WHERE DOSYAID = @P2 AND .*"_s,
+                             TdsReply::affected(1));
+        QList<QVariantList> readBack{{thirdTarget(1), 1}};
+        for (int id = kFirstScanned; id < kFirstScanned + kScans; ++id)
+            readBack.append({thirdTarget(id), id});
+        server.replyMatching(u"(?i)SELECT Pdfpath3 FROM DOSYALAR WHERE DOSYAID = @P1"_s,
+                             TdsReply::rows({{u"Pdfpath3"_s, u"nvarchar(255)"_s},
+                                             {u"DOSYAID"_s, u"int"_s}},
+                                            readBack)
+                                 .keyedBy(u"DOSYAID"_s));
+        // A removal: the last slot emptied.
+        server.replyMatching(u"(?i)update DOSYALAR set Pdfpath2  = '' WHERE DOSYAID = @P1.*"_s,
+                             TdsReply::affected(1));
+        inboxPath = files.filePath(u"Gelen Taramalar"_s);
+        QDir().mkpath(inboxPath);
+        writeScans();
         if (!start())
             fail(u"start-up failed"_s);
-        inboxPath = inbox;
+        // Shown, so that the list's first screen is the rows its grid shows.
+        window->show();
+        QCoreApplication::processEvents();
         if (!prompter.shown().isEmpty())
             fail(u"start-up: "_s + prompter.shown().first().text);
     }
 };
+
+// Lets the list take the rest of its rows from the event loop.
+void finishFill(Office &office)
+{
+    while (office.list()->isFilling())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+// The record page of the list's first row, declaration 1.
+void openFirstRecord(Office &office)
+{
+    office.window->fg1_DblClick(0);
+    if (!office.window->recordPage() || office.window->recordPage()->dosyaId().trimmed() != u"1"_s)
+        fail(u"no record page"_s);
+}
 
 struct Measure
 {
@@ -152,6 +230,8 @@ Measure measure(Office &office, const Action &action, int runs)
     Measure m;
     std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
+        if (action.prepare)
+            action.prepare();
         const int before = office.server.roundTrips();
         const qint64 sentBefore = office.server.bytesSent();
         QElapsedTimer timer;
@@ -161,7 +241,11 @@ Measure measure(Office &office, const Action &action, int runs)
         if (run == 0) {
             m.roundTrips = office.server.roundTrips() - before;
             m.bytes = office.server.bytesSent() - sentBefore;
+            if (action.waitedBytes)
+                m.bytes = action.waitedBytes(m.bytes);
         }
+        if (action.settle)
+            action.settle();
     }
     m.ms = median(times);
     return m;
@@ -192,18 +276,47 @@ int run(int runs)
         Office office(link);
         QTemporaryDir exportRoot;
         int exportRun = 0;
+        int firstScreen = 0;
+        QList<InboxScan> listedScans;
         const std::vector<Action> actions{
             {"start-up to the filled list", 12,
              [&] {
                  office.window = std::make_unique<FrmAnamenu>(office.db, office.prompter,
                                                               office.shell, office.install.paths());
-                 if (!office.window->Form_Load() || office.grid()->rowCount() != kListRows)
+                 office.window->show();
+                 if (!office.window->Form_Load())
+                     fail(u"start-up failed"_s);
+                 finishFill(office);
+                 if (office.grid()->rowCount() != kListRows)
                      fail(u"start-up did not fill the list"_s);
              }},
             {"list refill", 1,
              [&] {
                  if (!office.list()->Islemler_Tablo_Doldur())
                      fail(u"list refill failed"_s);
+                 finishFill(office);
+             }},
+            // Until the clerk sees the first screen; the rest arrives while he scrolls.
+            {"first screen of 13,000 rows", 1,
+             [&] {
+                 const QSignalBlocker quiet(office.combo(u"CmbSiralama2"_s));
+                 office.combo(u"CmbSiralama2"_s)->setCurrentText(u"Küçükten Büyüğe"_s);
+                 if (!office.list()->Islemler_Tablo_Doldur())
+                     fail(u"long list failed"_s);
+                 firstScreen = office.grid()->rowCount();
+                 if (firstScreen <= 0 || firstScreen >= kLongListRows)
+                     fail(u"long list: no first screen"_s);
+             },
+             [&](qint64 bytes) { return bytes * firstScreen / kLongListRows; },
+             [&] {
+                 finishFill(office);
+                 if (office.grid()->rowCount() != kLongListRows)
+                     fail(u"long list incomplete"_s);
+                 const QSignalBlocker quiet(office.combo(u"CmbSiralama2"_s));
+                 office.combo(u"CmbSiralama2"_s)->setCurrentText(u"Büyükten Küçüğe"_s);
+                 if (!office.list()->Islemler_Tablo_Doldur())
+                     fail(u"list refill failed"_s);
+                 finishFill(office);
              }},
             {"record page open", 1,
              [&] {
@@ -256,6 +369,75 @@ int run(int runs)
                      if (done.failed || done.copied.size() != 2)
                          fail(u"export of "_s + key + u" failed"_s);
                  }
+             }},
+            // The record page of declaration 1 is open, a scan chosen: the click on "Kaydet".
+            {"Kaydet", 4,
+             [&] {
+                 const int boxes = office.prompter.shown().size();
+                 office.window->recordPage()->findChild<QPushButton *>(u"cmdkaydetTasi"_s)->click();
+                 if (!QFile::exists(office.thirdTarget(1)) ||
+                     office.prompter.shown().size() != boxes + 1 ||
+                     !office.prompter.shown().last().text.endsWith(u"işlemi yapıldı.."_s))
+                     fail(u"Kaydet failed: "_s + office.prompter.shown().last().text);
+             },
+             {},
+             [&] {
+                 office.window->recordPage()->close();
+                 QCoreApplication::processEvents();
+                 QFile::remove(office.thirdTarget(1));
+             },
+             [&] {
+                 openFirstRecord(office);
+                 const QString scan = office.files.filePath(u"Beyanname.pdf"_s);
+                 if (!writeSamplePdf(scan, {u"GÜMRÜK BEYANNAMESİ"_s}))
+                     fail(u"cannot write "_s + scan);
+                 office.prompter.chooseNext(scan);
+                 office.window->recordPage()->findChild<QPushButton *>(u"CmdDosyaSec"_s)->click();
+             }},
+            // The record page of declaration 1 is open, its last PDF chosen: "Sil", answered Yes.
+            {"Sil", 3,
+             [&] {
+                 office.window->recordPage()->findChild<QPushButton *>(u"Cmdsil"_s)->click();
+                 if (QFile::exists(office.firstPaths.last()))
+                     fail(u"Sil failed: "_s + office.prompter.shown().last().text);
+             },
+             {},
+             [&] {
+                 office.window->recordPage()->close();
+                 QCoreApplication::processEvents();
+                 QFile pdf(office.firstPaths.last());
+                 if (!pdf.open(QIODevice::WriteOnly) ||
+                     pdf.write(QByteArray("%PDF-1.4\n").leftJustified(kPdfBytes, 'x')) != kPdfBytes)
+                     fail(u"cannot write "_s + pdf.fileName());
+             },
+             [&] {
+                 openFirstRecord(office);
+                 auto *stored = office.window->recordPage()->findChild<QListWidget *>(u"LstPath"_s);
+                 stored->setCurrentRow(stored->count() - 1);
+                 office.prompter.answerNext(Button::Yes);
+             }},
+            // The scans listed: each one's declaration and slots read afresh, its slot written
+            // and read back.
+            {"inbox filing of 20 scans", 4 * kScans,
+             [&] {
+                 for (const InboxScan &scan : listedScans) {
+                     const FiledScan filed = fileScan(office.db, office.install.paths(), scan);
+                     if (filed.result() != FiledScan::Result::Filed)
+                         fail(u"inbox: not filed: "_s + scan.fileName + u' ' +
+                              filed.outcome.failure.description);
+                 }
+             },
+             {},
+             [&] {
+                 for (int id = kFirstScanned; id < kFirstScanned + kScans; ++id)
+                     QFile::remove(office.thirdTarget(id));
+                 office.writeScans();
+             },
+             [&] {
+                 const auto scans = scanInbox(office.db, office.install.paths(), office.inboxPath);
+                 if (!scans || scans->size() != kScans)
+                     fail(u"inbox listing failed"_s);
+                 listedScans = *scans;
              }},
         };
 

@@ -16,8 +16,11 @@
 #include <QDate>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QTableView>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -41,6 +44,11 @@ const QString kSortKeyKey = u"list/sortKey"_s;
 const QString kDirectionKey = u"list/direction"_s;
 const QString kShowArchivedKey = u"list/showArchived"_s;
 const QString kColumnWidthsKey = u"list/columnWidths"_s;
+
+// Rows are added to a filling list a part at a time: as many as arrive within the slice, so that
+// the grid answers the clerk's scrolling between two parts even on a slow link.
+constexpr qsizetype kFillRows = 2000;
+constexpr int kFillSliceMs = 30;
 
 QComboBox *pickList(const QString &name, QWidget *parent, bool bold)
 {
@@ -122,7 +130,20 @@ ListPanel::ListPanel(const Database &db, Prompter &prompter, const QString &busy
     connect(fg1, &DataGrid::rowActivated, this, &ListPanel::rowDoubleClicked);
     connect(fg1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &ListPanel::fg1_HeaderClick);
+
+    m_fillTimer = new QTimer(this);
+    m_fillTimer->setSingleShot(true);
+    m_fillTimer->setInterval(0);
+    connect(m_fillTimer, &QTimer::timeout, this, &ListPanel::fillMore);
+    // A row the clerk chooses while the list fills is not taken away by a selection restored
+    // later.
+    connect(fg1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (!m_selecting)
+            m_wanted.reset();
+    });
 }
+
+ListPanel::~ListPanel() = default;
 
 void ListPanel::Combo_doldur()
 {
@@ -160,12 +181,97 @@ Status ListPanel::Islemler_Tablo_Doldur()
 {
     // A refill can take a while on a large year; the clerk sees that it runs.
     const BusyCursor busy;
-    auto rows = m_db.query(listStatement(m_db.dialect(), filter()));
-    if (!rows)
+    // The rows of an earlier fill still arriving belong to the old filter: they are cancelled
+    // and never reach this list.
+    const bool gaveUpFill = m_fill != nullptr;
+    m_fillTimer->stop();
+    m_fill.reset();
+    m_wanted.reset();
+    auto rows = m_db.queryInParts(listStatement(m_db.dialect(), filter()), firstScreenRows());
+    if (!rows) {
+        if (gaveUpFill)
+            LblCount->setText(incompleteCountLine(m_model->rowCount()));
         return rows.failure();
-    LblCount->setText(countLine(rows->rowCount()));
-    m_model->setResult(std::move(rows).value());
+    }
+    m_fill = std::move(rows->rest);
+    m_model->setResult(std::move(rows->rows));
+    showCount();
+    if (m_fill)
+        m_fillTimer->start();
     return {};
+}
+
+int ListPanel::firstScreenRows() const
+{
+    const int rowHeight = std::max(1, fg1->verticalHeader()->defaultSectionSize());
+    return std::clamp(fg1->viewport()->height() / rowHeight + 1, 20, 200);
+}
+
+void ListPanel::showCount()
+{
+    const int rows = m_model->rowCount();
+    LblCount->setText(m_fill ? fillingCountLine(rows) : countLine(rows));
+}
+
+void ListPanel::fillMore()
+{
+    if (!m_fill)
+        return;
+    auto more = m_fill->next(kFillRows, kFillSliceMs);
+    if (!more) {
+        // The rows that arrived stay; the clerk is told once, and the count says they are not all.
+        m_fill.reset();
+        LblCount->setText(incompleteCountLine(m_model->rowCount()));
+        seekWanted(m_model->rowCount(), true);
+        m_prompter.showFailure(more.failure());
+        return;
+    }
+    const int before = m_model->rowCount();
+    m_model->appendRows(std::move(more).value());
+    if (m_fill->atEnd())
+        m_fill.reset();
+    showCount();
+    seekWanted(before, m_fill == nullptr);
+    if (m_fill)
+        m_fillTimer->start();
+}
+
+void ListPanel::seekWanted(int from, bool complete)
+{
+    if (!m_wanted)
+        return;
+    const Wanted wanted = *m_wanted;
+    int found = -1;
+    for (int row = from; row < m_model->rowCount(); ++row) {
+        if (m_model->text(row, 0).trimmed() == wanted.id) {
+            found = row;
+            break;
+        }
+    }
+    if (found < 0 && !complete)
+        return;
+    m_wanted.reset();
+    m_selecting = true;
+    const auto done = qScopeGuard([this] { m_selecting = false; });
+    if (!wanted.returning) {
+        if (found >= 0) {
+            fg1->selectRow(found);
+            fg1->scrollTo(m_model->index(found, 0));
+        }
+        return;
+    }
+    // A declaration the refill no longer lists (archived, while archived ones are hidden) leaves
+    // the cursor on the row above its place, ↓ then reaching the one that followed it.
+    if (found < 0)
+        found = std::min(wanted.row, m_model->rowCount()) - 1;
+    fg1->setFocus(Qt::OtherFocusReason);
+    if (found < 0) {
+        fg1->clearSelection();
+        fg1->setCurrentIndex({});
+        return;
+    }
+    fg1->selectRow(found);
+    fg1->scrollTo(m_model->index(found, 0));
 }
 
 void ListPanel::refresh()
@@ -182,36 +288,15 @@ void ListPanel::refresh()
     }
     if (selectedId.isEmpty())
         return;
-    for (int row = 0; row < m_model->rowCount(); ++row) {
-        if (m_model->text(row, 0) == selectedId) {
-            fg1->selectRow(row);
-            fg1->scrollTo(m_model->index(row, 0));
-            return;
-        }
-    }
+    // Selected again where it is listed, now or when its row arrives.
+    m_wanted = Wanted{selectedId.trimmed()};
+    seekWanted(0, m_fill == nullptr);
 }
 
 void ListPanel::returnToRow(const QString &id, int row)
 {
-    int current = -1;
-    for (int listed = 0; listed < m_model->rowCount(); ++listed) {
-        if (m_model->text(listed, 0).trimmed() == id) {
-            current = listed;
-            break;
-        }
-    }
-    // A declaration the refill no longer lists (archived, while archived ones are hidden) leaves
-    // the cursor on the row above its place, ↓ then reaching the one that followed it.
-    if (current < 0)
-        current = std::min(row, m_model->rowCount()) - 1;
-    fg1->setFocus(Qt::OtherFocusReason);
-    if (current < 0) {
-        fg1->clearSelection();
-        fg1->setCurrentIndex({});
-        return;
-    }
-    fg1->selectRow(current);
-    fg1->scrollTo(m_model->index(current, 0));
+    m_wanted = Wanted{id, row, true};
+    seekWanted(0, m_fill == nullptr);
 }
 
 void ListPanel::rememberFilters() const

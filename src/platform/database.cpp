@@ -27,6 +27,7 @@
 #include <sqlext.h>
 
 #include <iterator>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -346,6 +347,36 @@ QString serverMessage(const QString &driverText)
     return records.isEmpty() ? QString() : records.first();
 }
 
+// The rows of a query still arriving: those read ahead, and the failure that ended them.
+struct PendingRows
+{
+    ResultSet readAhead;
+    std::optional<Failure> failure;
+    bool open = true; // the cursor on the link is still this query's
+};
+
+RowStream::~RowStream()
+{
+    if (m_pending->open)
+        m_db.abandon(m_pending);
+}
+
+bool RowStream::atEnd() const
+{
+    return !m_pending->open && m_pending->readAhead.isEmpty() && !m_pending->failure;
+}
+
+Result<ResultSet> RowStream::next(qsizetype maxRows, int sliceMs)
+{
+    if (!m_pending->readAhead.isEmpty())
+        return std::exchange(m_pending->readAhead, ResultSet());
+    if (m_pending->failure)
+        return *std::exchange(m_pending->failure, std::nullopt);
+    if (!m_pending->open)
+        return ResultSet();
+    return m_db.fetchPending(m_pending, maxRows, sliceMs);
+}
+
 Database::Database(QString connectionName) : m_connectionName(std::move(connectionName)) {}
 
 Database::~Database()
@@ -408,6 +439,12 @@ Status Database::open(const ConnectionSettings &settings, int loginTimeoutSecond
 
 void Database::close()
 {
+    if (m_pending) {
+        m_pending->open = false;
+        m_pending->failure =
+            Failure{u"Veritabanı bağlantısı kapandı."_s, FailureCode::DatabaseError};
+        m_pending.reset();
+    }
     m_odbc.reset();
     if (!QSqlDatabase::contains(m_connectionName))
         return;
@@ -452,12 +489,71 @@ bool run(QSqlQuery &query, const QString &sql, const QVariantList &values)
 
 } // namespace
 
+void Database::settlePending() const
+{
+    if (!m_pending)
+        return;
+    const auto pending = std::exchange(m_pending, nullptr);
+    pending->open = false;
+    pending->readAhead.append(m_odbc->fetchMore(-1, QDeadlineTimer::Forever, &pending->failure));
+}
+
+void Database::abandon(const std::shared_ptr<PendingRows> &pending) const
+{
+    pending->open = false;
+    if (m_pending != pending)
+        return;
+    m_pending.reset();
+    m_odbc->closeCursor();
+}
+
+Result<ResultSet> Database::fetchPending(const std::shared_ptr<PendingRows> &pending,
+                                         qsizetype maxRows, int sliceMs) const
+{
+    if (m_pending != pending || !m_odbc) {
+        pending->open = false;
+        return ResultSet();
+    }
+    ResultSet rows = m_odbc->fetchMore(maxRows, QDeadlineTimer(sliceMs), &pending->failure);
+    if (!m_odbc->hasOpenCursor()) {
+        pending->open = false;
+        m_pending.reset();
+    }
+    // The rows that came before a failure are given first; the failure with the next call.
+    if (rows.isEmpty() && pending->failure)
+        return *std::exchange(pending->failure, std::nullopt);
+    return rows;
+}
+
+Result<PartialResult> Database::queryInParts(const Statement &statement, qsizetype firstRows) const
+{
+    if (m_backend != Backend::SqlServer || !isOpen()) {
+        auto rows = query(statement);
+        if (!rows)
+            return rows.failure();
+        return PartialResult{std::move(rows).value(), nullptr};
+    }
+    if (m_observer)
+        m_observer(statement.sql, statement.values);
+    settlePending();
+    auto rows = m_odbc->queryFirst(statement.sql, statement.values, firstRows);
+    if (!rows)
+        return rows.failure();
+    PartialResult result{std::move(rows).value(), nullptr};
+    if (m_odbc->hasOpenCursor()) {
+        m_pending = std::make_shared<PendingRows>();
+        result.rest.reset(new RowStream(*this, m_pending));
+    }
+    return result;
+}
+
 Result<ResultSet> Database::query(const QString &sql, const QVariantList &values) const
 {
     if (m_observer)
         m_observer(sql, values);
     if (!isOpen())
         return notOpen();
+    settlePending();
     if (m_backend == Backend::SqlServer)
         return m_odbc->query(sql, values);
     const QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
@@ -486,6 +582,7 @@ Result<qint64> Database::execute(const QString &sql, const QVariantList &values)
         m_observer(sql, values);
     if (!isOpen())
         return notOpen();
+    settlePending();
     if (m_backend == Backend::SqlServer)
         return m_odbc->execute(sql, values);
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
@@ -500,6 +597,7 @@ Status Database::executeMany(const QString &sql, const QList<QVariantList> &rows
         m_observer(sql, rows.isEmpty() ? QVariantList() : rows.first());
     if (!isOpen())
         return notOpen();
+    settlePending();
     if (m_backend == Backend::SqlServer)
         return m_odbc->executeMany(sql, rows);
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);

@@ -74,6 +74,41 @@ QStringList driverRecords(const QString &driverText);
 QString serverMessage(const QString &driverText);
 
 class OdbcSession;
+class Database;
+struct PendingRows;
+
+// The later rows of a query read in parts (Database::queryInParts), handed out as they arrive.
+// Dropping the stream before its end cancels the rows not yet read.
+class RowStream
+{
+public:
+    ~RowStream();
+    RowStream(const RowStream &) = delete;
+    RowStream &operator=(const RowStream &) = delete;
+
+    // True once every row has been handed out, or the failure that ended the rows.
+    bool atEnd() const;
+    // The next rows: those already read (while another statement needed the link) first, else
+    // at most `maxRows` from the link, no more than have arrived within `slice`. A failure of the
+    // link ends the stream; it is given once.
+    Result<ResultSet> next(qsizetype maxRows, int sliceMs);
+
+private:
+    friend class Database;
+    RowStream(const Database &db, std::shared_ptr<PendingRows> pending)
+        : m_db(db), m_pending(std::move(pending))
+    {
+    }
+    const Database &m_db;
+    std::shared_ptr<PendingRows> m_pending;
+};
+
+// A query's first rows, and the stream of the others when there are more.
+struct PartialResult
+{
+    ResultSet rows;
+    std::unique_ptr<RowStream> rest; // null when `rows` is the whole result
+};
 
 // The one connection of the run. Statements are the system's texts with "?" where a value
 // stands; the values are bound, never spliced into the text.
@@ -100,6 +135,11 @@ public:
     {
         return query(statement.sql, statement.values);
     }
+    // A long result over a slow link: its first `firstRows` rows as soon as they arrive, the
+    // others through the stream. Until the stream has all its rows, a statement run meanwhile
+    // first reads them (the link carries one result at a time) and the stream hands them out
+    // later. SQLite: the whole result at once.
+    Result<PartialResult> queryInParts(const Statement &statement, qsizetype firstRows) const;
     // Runs a statement that returns no rows; gives the number of rows it affected.
     Result<qint64> execute(const QString &sql, const QVariantList &values = {}) const;
     Result<qint64> execute(const Statement &statement) const
@@ -115,7 +155,18 @@ public:
     void setObserver(Observer observer) { m_observer = std::move(observer); }
 
 private:
+    friend class RowStream;
+    // Reads the rows of an open stream to their end, for the stream to hand out later, so that
+    // another statement can have the link.
+    void settlePending() const;
+    // The stream is dropped before its end: its rows are cancelled.
+    void abandon(const std::shared_ptr<PendingRows> &pending) const;
+    Result<ResultSet> fetchPending(const std::shared_ptr<PendingRows> &pending, qsizetype maxRows,
+                                   int sliceMs) const;
+
     QString m_connectionName;
+    // The query whose rows are still arriving, if any.
+    mutable std::shared_ptr<PendingRows> m_pending;
     // SQL Server: the ODBC connection, driven directly so that each statement is one request.
     std::unique_ptr<OdbcSession> m_odbc;
     Backend m_backend = Backend::SqlServer;

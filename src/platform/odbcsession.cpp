@@ -334,6 +334,7 @@ OdbcSession::~OdbcSession()
 
 void OdbcSession::disconnect()
 {
+    m_cursor.reset();
     if (m_connected)
         SQLDisconnect(m_dbc);
     m_connected = false;
@@ -452,6 +453,8 @@ Status OdbcSession::run(Statement &statement, const QString &sql, const QVariant
 
 template <typename T> Result<T> OdbcSession::onLink(const std::function<Result<T>()> &once)
 {
+    // A cursor left open is not read further: its statement's rows are not wanted.
+    closeCursor();
     if (Status link = restoreLink(); !link)
         return link.failure();
     Result<T> done = once();
@@ -470,18 +473,29 @@ Result<qint64> OdbcSession::execute(const QString &sql, const QVariantList &valu
     return onLink<qint64>([&] { return executeOnce(sql, values); });
 }
 
-Result<ResultSet> OdbcSession::queryOnce(const QString &sql, const QVariantList &values)
+// A query's statement handle with its columns described, while its rows are read.
+struct OdbcSession::Cursor
 {
-    Statement statement(m_dbc);
+    explicit Cursor(SQLHDBC dbc) : statement(dbc) {}
+    Statement statement;
+    QStringList columns;
+    std::vector<SQLSMALLINT> types;
+    std::vector<bool> unsignedColumn;
+};
+
+Result<std::unique_ptr<OdbcSession::Cursor>> OdbcSession::openCursor(const QString &sql,
+                                                                     const QVariantList &values)
+{
+    auto cursor = std::make_unique<Cursor>(m_dbc);
+    SQLHSTMT handle = cursor->statement.handle();
     bool noData = false;
-    if (Status ran = run(statement, sql, values, &noData); !ran)
+    if (Status ran = run(cursor->statement, sql, values, &noData); !ran)
         return ran.failure();
 
     SQLSMALLINT columnCount = 0;
-    SQLNumResultCols(statement.handle(), &columnCount);
-    QStringList columns;
-    std::vector<SQLSMALLINT> types(size_t(std::max<SQLSMALLINT>(columnCount, 0)));
-    std::vector<bool> unsignedColumn(types.size());
+    SQLNumResultCols(handle, &columnCount);
+    cursor->types.resize(size_t(std::max<SQLSMALLINT>(columnCount, 0)));
+    cursor->unsignedColumn.resize(cursor->types.size());
     for (SQLUSMALLINT i = 1; i <= columnCount; ++i) {
         SQLWCHAR name[256] = {};
         SQLSMALLINT nameLength = 0;
@@ -489,36 +503,102 @@ Result<ResultSet> OdbcSession::queryOnce(const QString &sql, const QVariantList 
         SQLULEN size = 0;
         SQLSMALLINT digits = 0;
         SQLSMALLINT nullable = 0;
-        if (!SQL_SUCCEEDED(SQLDescribeColW(statement.handle(), i, name,
-                                           SQLSMALLINT(std::size(name)), &nameLength, &type,
-                                           &size, &digits, &nullable)))
-            return statementFailure(statement.handle());
-        columns.append(fromWide(name, std::min<qsizetype>(nameLength, std::size(name) - 1)));
-        types[i - 1] = type;
+        if (!SQL_SUCCEEDED(SQLDescribeColW(handle, i, name, SQLSMALLINT(std::size(name)),
+                                           &nameLength, &type, &size, &digits, &nullable)))
+            return statementFailure(handle);
+        cursor->columns.append(
+            fromWide(name, std::min<qsizetype>(nameLength, std::size(name) - 1)));
+        cursor->types[i - 1] = type;
         SQLLEN isUnsigned = SQL_FALSE;
-        SQLColAttributeW(statement.handle(), i, SQL_DESC_UNSIGNED, nullptr, 0, nullptr,
-                         &isUnsigned);
-        unsignedColumn[i - 1] = isUnsigned == SQL_TRUE && type != SQL_BIT;
+        SQLColAttributeW(handle, i, SQL_DESC_UNSIGNED, nullptr, 0, nullptr, &isUnsigned);
+        cursor->unsignedColumn[i - 1] = isUnsigned == SQL_TRUE && type != SQL_BIT;
     }
+    return cursor;
+}
 
-    ResultSetBuilder rows(std::move(columns));
-    if (columnCount <= 0)
-        return rows.take();
-    for (;;) {
-        const SQLRETURN fetched = SQLFetch(statement.handle());
+Result<bool> OdbcSession::readRows(Cursor &cursor, ResultSetBuilder &rows, qsizetype maxRows,
+                                   const QDeadlineTimer &until)
+{
+    SQLHSTMT handle = cursor.statement.handle();
+    const auto columnCount = SQLUSMALLINT(cursor.types.size());
+    if (columnCount == 0)
+        return true;
+    QVariantList row;
+    row.reserve(columnCount);
+    for (qsizetype read = 0; maxRows < 0 || read < maxRows; ++read) {
+        // Rows that have arrived are taken; once the time is up, none is waited for.
+        if (read > 0 && until.hasExpired())
+            return false;
+        const SQLRETURN fetched = SQLFetch(handle);
         if (fetched == SQL_NO_DATA)
-            break;
+            return true;
         if (!SQL_SUCCEEDED(fetched))
-            return statementFailure(statement.handle());
+            return statementFailure(handle);
+        // A row is added whole: a link lost within it leaves the rows before it usable.
+        row.clear();
         for (SQLUSMALLINT i = 1; i <= columnCount; ++i) {
-            const auto value =
-                cellValue(statement.handle(), i, types[i - 1], unsignedColumn[i - 1]);
+            const auto value = cellValue(handle, i, cursor.types[i - 1],
+                                         cursor.unsignedColumn[i - 1]);
             if (!value)
-                return statementFailure(statement.handle());
-            rows.addVariant(*value);
+                return statementFailure(handle);
+            row.append(*value);
         }
+        for (const QVariant &value : std::as_const(row))
+            rows.addVariant(value);
     }
+    return false;
+}
+
+Result<ResultSet> OdbcSession::queryOnce(const QString &sql, const QVariantList &values)
+{
+    auto cursor = openCursor(sql, values);
+    if (!cursor)
+        return cursor.failure();
+    ResultSetBuilder rows((*cursor)->columns);
+    if (const auto read = readRows(**cursor, rows, -1, QDeadlineTimer::Forever); !read)
+        return read.failure();
     return rows.take();
+}
+
+Result<ResultSet> OdbcSession::queryFirst(const QString &sql, const QVariantList &values,
+                                          qsizetype firstRows)
+{
+    return onLink<ResultSet>([&]() -> Result<ResultSet> {
+        auto cursor = openCursor(sql, values);
+        if (!cursor)
+            return cursor.failure();
+        ResultSetBuilder rows((*cursor)->columns);
+        const auto atEnd = readRows(**cursor, rows, firstRows, QDeadlineTimer::Forever);
+        if (!atEnd)
+            return atEnd.failure();
+        if (!*atEnd)
+            m_cursor = std::move(*cursor);
+        return rows.take();
+    });
+}
+
+ResultSet OdbcSession::fetchMore(qsizetype maxRows, QDeadlineTimer until,
+                                std::optional<Failure> *failure)
+{
+    if (!m_cursor)
+        return ResultSet();
+    ResultSetBuilder rows(m_cursor->columns);
+    const auto atEnd = readRows(*m_cursor, rows, maxRows, until);
+    if (!atEnd || *atEnd)
+        m_cursor.reset(); // freed before a lost link is logged in again
+    if (!atEnd)
+        *failure = settled(atEnd.failure());
+    return rows.take();
+}
+
+void OdbcSession::closeCursor()
+{
+    if (!m_cursor)
+        return;
+    SQLHSTMT handle = m_cursor->statement.handle();
+    if (!SQL_SUCCEEDED(SQLCancel(handle)) || !SQL_SUCCEEDED(SQLFreeStmt(handle, SQL_CLOSE)))
+        statementFailure(handle); // a link lost meanwhile is logged in again by the next statement
+    m_cursor.reset();
 }
 
 Result<qint64> OdbcSession::executeOnce(const QString &sql, const QVariantList &values)
@@ -537,6 +617,7 @@ Result<qint64> OdbcSession::executeOnce(const QString &sql, const QVariantList &
 
 Status OdbcSession::executeMany(const QString &sql, const QList<QVariantList> &rows)
 {
+    closeCursor();
     if (Status link = restoreLink(); !link)
         return link;
     const auto autocommit = [this](SQLULEN on) {

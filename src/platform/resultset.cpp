@@ -75,6 +75,27 @@ ResultSet ResultSet::rows(const std::vector<qsizetype> &rows) const
     return part;
 }
 
+void ResultSet::append(ResultSet &&more)
+{
+    if (m_cells.empty()) {
+        *this = std::move(more);
+        return;
+    }
+    const auto textBase = quint32(m_text.size());
+    const qsizetype variantBase = m_variants.size();
+    m_cells.reserve(m_cells.size() + more.m_cells.size());
+    for (Cell cell : more.m_cells) {
+        if (cell.kind == Kind::Text || cell.kind == Kind::DateText)
+            cell.text.offset += textBase;
+        else if (cell.kind == Kind::Variant)
+            cell.variant += variantBase;
+        m_cells.push_back(cell);
+    }
+    m_text.append(more.m_text);
+    m_variants.append(std::move(more.m_variants));
+    more = ResultSet();
+}
+
 ResultSetBuilder::ResultSetBuilder(QStringList columns)
 {
     m_result.m_columns = std::move(columns);

@@ -32,6 +32,10 @@ public:
     // copied as they are kept, never through QVariant.
     ResultSet rows(const std::vector<qsizetype> &rows) const;
 
+    // Adds the rows of `more`, a later part of the same statement's rows (same columns); a result
+    // without rows takes `more` as it is.
+    void append(ResultSet &&more);
+
 private:
     friend class ResultSetBuilder;
     enum class Kind : quint8

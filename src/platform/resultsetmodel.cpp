@@ -11,6 +11,16 @@ void ResultSetModel::setResult(ResultSet result)
     endResetModel();
 }
 
+void ResultSetModel::appendRows(ResultSet more)
+{
+    if (more.isEmpty())
+        return;
+    const int first = int(m_result.rowCount());
+    beginInsertRows({}, first, first + int(more.rowCount()) - 1);
+    m_result.append(std::move(more));
+    endInsertRows();
+}
+
 QString ResultSetModel::text(int row, int column) const
 {
     return cellText(m_result.value(row, column), m_locale);

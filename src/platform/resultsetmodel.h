@@ -18,6 +18,8 @@ public:
     explicit ResultSetModel(QObject *parent = nullptr);
 
     void setResult(ResultSet result);
+    // Adds later rows of the same statement below those shown (a list that is still filling).
+    void appendRows(ResultSet more);
     const ResultSet &result() const { return m_result; }
     QString text(int row, int column) const;
 

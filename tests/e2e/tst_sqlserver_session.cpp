@@ -1,6 +1,7 @@
 // A working session against a scripted SQL Server through QODBC and FreeTDS: the main list, the
 // record page's reads and writes, and a connection that drops in the middle.
 
+#include "common/countline.h"
 #include "demo/demodata.h"
 #include "record/frmmenuguncelleme.h"
 #include "sqlserverapp.h"
@@ -81,6 +82,27 @@ QList<TdsEvent> rpcsOf(const TdsStandIn &server, const QString &sql)
     return out;
 }
 
+// Declarations `from` to `to` (counting down when `to` is smaller), one list row each.
+QList<QVariantList> listRows(int from, int to)
+{
+    QList<QVariantList> rows;
+    const int step = to >= from ? 1 : -1;
+    for (int id = from; id != to + step; id += step)
+        rows.append(listRow(id, id));
+    return rows;
+}
+
+QStringList idTexts(const QList<QVariantList> &rows)
+{
+    QStringList out;
+    for (const QVariantList &row : rows)
+        out.append(row.first().toString());
+    return out;
+}
+
+// Enough rows that a list of them outlasts its first screen.
+constexpr int kLongList = 1500;
+
 QByteArray bytes(const QString &path)
 {
     QFile file(path);
@@ -99,7 +121,9 @@ struct Session : SqlServerApp
     QString archive;
     QString inbox;
 
-    bool startWithOneRow()
+    bool startWithOneRow() { return startQuietly() && grid()->rowCount() == 1; }
+    // Started without a box, whatever the list holds.
+    bool startQuietly()
     {
         scriptProbes(server);
         archive = install.root() + u"/Arşiv İğdır Şubesi"_s;
@@ -107,7 +131,16 @@ struct Session : SqlServerApp
         if (!QDir().mkpath(archive) || !QDir().mkpath(inbox) || !start())
             return false;
         install.writeArchiveLocation(archive);
-        return prompter.shown().isEmpty() && grid()->rowCount() == 1;
+        return prompter.shown().isEmpty();
+    }
+    QString countText() const { return window->findChild<QLabel *>(u"LblCount"_s)->text(); }
+    // The first column of every row, in the grid's order.
+    QStringList ids() const
+    {
+        QStringList out;
+        for (int row = 0; row < grid()->rowCount(); ++row)
+            out.append(cell(row, 0));
+        return out;
     }
     // Spelled as the program records it.
     QString monthFolder() const
@@ -175,6 +208,10 @@ private slots:
     void removalClearsTheLastSlot();
 
     void eachStatementIsOneRoundTrip();
+
+    void longListShowsItsFirstScreenWhileTheRestArrives();
+    void otherStatementsWhileTheListFills();
+    void linkLostWhileTheListFillsKeepsWhatArrived();
 
     void lostConnectionLeavesTheWindowUsable_data();
     void lostConnectionLeavesTheWindowUsable();
@@ -619,6 +656,115 @@ void TestSqlServerSession::eachStatementIsOneRoundTrip()
     requests.removeDuplicates();
     QCOMPARE(requests, (QStringList{u"prelogin"_s, u"login"_s, u"batch"_s, u"sp_executesql"_s}));
     QVERIFY(app.server.unscripted().isEmpty());
+}
+
+void TestSqlServerSession::longListShowsItsFirstScreenWhileTheRestArrives()
+{
+    Session app;
+    const QList<QVariantList> rows = listRows(1, kLongList);
+    app.server.replyMatching(kAnyList, TdsReply::rows(listColumns(), rows));
+    // A branch office's link: each answer waits, then comes at a few Mbit/s.
+    app.server.setLink(20, 4000);
+    QVERIFY(app.startQuietly());
+
+    // The first screen is in the grid while the statement's later rows are still on the link.
+    const int first = app.grid()->rowCount();
+    QVERIFY2(first > 0 && first < kLongList, qPrintable(QString::number(first)));
+    QVERIFY(app.list()->isFilling());
+    QCOMPARE(app.countText(), fillingCountLine(first));
+    QCOMPARE(app.ids(), idTexts(rows).mid(0, first));
+    // Pre-login, login, the nine column probes and the list: the list is one statement.
+    QCOMPARE(app.server.roundTrips(), 12);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!app.list()->isFilling(), 30000);
+    QCOMPARE(app.ids(), idTexts(rows));
+    QCOMPARE(app.cell(kLongList - 1, 2), u"Anadolu Tekstil Sanayi ve Ticaret A.Ş."_s);
+    QCOMPARE(app.countText(), u"1500 Kayıt bulundu !!!"_s);
+    QCOMPARE(app.server.roundTrips(), 12);
+    QVERIFY(app.prompter.shown().isEmpty());
+    QVERIFY(app.server.unscripted().isEmpty());
+}
+
+void TestSqlServerSession::otherStatementsWhileTheListFills()
+{
+    Session app;
+    const QList<QVariantList> ascending = listRows(1, kLongList);
+    const QList<QVariantList> descending = listRows(kLongList, 1);
+    const QList<QVariantList> shortList = listRows(9001, 9003);
+    app.server.replyMatching(kAnyList, TdsReply::rows(listColumns(), ascending), 1);
+    app.server.replyMatching(kAnyList, TdsReply::rows(listColumns(), descending), 1);
+    app.server.replyMatching(kAnyList, TdsReply::rows(listColumns(), ascending), 1);
+    app.server.replyMatching(kAnyList, TdsReply::rows(listColumns(), shortList));
+    app.server.reply(kDetail, TdsReply::rows(detailColumns(), detailRows({}, 1, 1)));
+    app.server.setLink(5, 8000);
+    QVERIFY(app.startQuietly());
+    QVERIFY(app.list()->isFilling());
+
+    // The record page reads its declaration while the list's rows are still arriving; the list
+    // gets every row all the same.
+    FrmMenuGuncelleme *page = app.openRecord();
+    QVERIFY(page);
+    QCOMPARE(app.pageText(u"txtID"_s), u"1"_s);
+    QCOMPARE(app.pageText(u"TxtDosyaNo"_s) + u'/' + app.pageText(u"TxtDosyaNo2"_s),
+             u"2010/000001"_s);
+    page->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!app.list()->isFilling(), 30000);
+    QCOMPARE(app.ids(), idTexts(ascending));
+    QCOMPARE(app.countText(), u"1500 Kayıt bulundu !!!"_s);
+
+    // A refill keeps the selected declaration selected, though its row arrives after the first
+    // screen.
+    app.list()->grid()->selectRow(699);
+    app.list()->refresh();
+    QVERIFY(app.list()->isFilling());
+    QTRY_VERIFY_WITH_TIMEOUT(!app.list()->isFilling(), 30000);
+    QCOMPARE(app.ids(), idTexts(descending));
+    const QModelIndexList selected = app.list()->grid()->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(selected.first().row(), kLongList - 700);
+    QCOMPARE(app.cell(selected.first().row(), 0), u"700"_s);
+
+    // A refill while the last one is still filling: none of the earlier rows reach the new list.
+    app.list()->refresh();
+    QVERIFY(app.list()->isFilling());
+    app.list()->refresh();
+    QTRY_VERIFY_WITH_TIMEOUT(!app.list()->isFilling(), 30000);
+    for (int spin = 0; spin < 10; ++spin)
+        QCoreApplication::processEvents();
+    QCOMPARE(app.ids(), idTexts(shortList));
+    QCOMPARE(app.countText(), u"3 Kayıt bulundu !!!"_s);
+    QVERIFY(app.prompter.shown().isEmpty());
+    QVERIFY(app.server.unscripted().isEmpty());
+    QCOMPARE(ofKind(app.server.received(), u"login"_s).size(), 1);
+}
+
+void TestSqlServerSession::linkLostWhileTheListFillsKeepsWhatArrived()
+{
+    Session app;
+    const QList<QVariantList> rows = listRows(1, kLongList);
+    // About a third of the answer arrives, well past the first screen.
+    app.server.replyMatching(kAnyList, TdsReply::rows(listColumns(), rows).cutAfter(120000), 1);
+    app.server.replyMatching(kAnyList, TdsReply::rows(listColumns(), listRows(1, 2)));
+    QVERIFY(app.startQuietly());
+    const int first = app.grid()->rowCount();
+    QVERIFY(app.list()->isFilling());
+
+    QTRY_VERIFY_WITH_TIMEOUT(!app.list()->isFilling(), 30000);
+    QCOMPARE(app.prompter.shown().size(), 1);
+    const auto lost = app.prompter.shown().first();
+    QVERIFY(lost.isFailureBox());
+    QCOMPARE(lost.text, u"Unexpected EOF from the server"_s);
+    const int kept = app.grid()->rowCount();
+    QVERIFY2(kept > first && kept < kLongList, qPrintable(QString::number(kept)));
+    QCOMPARE(app.ids(), idTexts(rows).mid(0, kept));
+    QCOMPARE(app.countText(), incompleteCountLine(kept));
+
+    // The next refill logs in again and is served, without a box.
+    app.list()->refresh();
+    QCOMPARE(app.prompter.shown().size(), 1);
+    QCOMPARE(app.ids(), (QStringList{u"1"_s, u"2"_s}));
+    QCOMPARE(app.countText(), u"2 Kayıt bulundu !!!"_s);
+    QCOMPARE(ofKind(app.server.received(), u"login"_s).size(), 2);
 }
 
 void TestSqlServerSession::lostConnectionLeavesTheWindowUsable_data()

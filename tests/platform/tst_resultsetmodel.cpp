@@ -34,6 +34,42 @@ private slots:
         QCOMPARE(cells, (QStringList{u"13.12.2026"_s, u"05.03.2026"_s, u"1250,5"_s, u"123456"_s}));
     }
 
+    // Later rows of a list that is still filling go below the rows shown, each cell kind intact
+    // (text kept in one block and variants by index, both of which the rows shown already use).
+    void laterRowsAreAddedBelow()
+    {
+        const auto part = [](const QString &name, int id) {
+            ResultSetBuilder rows({u"ID"_s, u"Alıcı"_s, u"Evrak Tarih"_s, u"Tescil No"_s});
+            rows.addInteger(id);
+            const QByteArray utf8 = name.toUtf8();
+            rows.addText(utf8.constData(), utf8.size(), false);
+            const QByteArray date = QByteArrayLiteral("2010-03-15");
+            rows.addText(date.constData(), date.size(), true);
+            rows.addVariant(id % 2 ? QVariant(u"10340100IM%1"_s.arg(id)) : QVariant());
+            return rows.take();
+        };
+        ResultSetModel model;
+        model.setResult(part(u"Öztürk Gıda"_s, 11));
+        QList<std::pair<int, int>> inserted;
+        connect(&model, &QAbstractItemModel::rowsInserted, this,
+                [&](const QModelIndex &, int first, int last) { inserted.append({first, last}); });
+        ResultSet more = part(u"Çağlar İplik"_s, 12);
+        more.append(part(u"İğdır Şubesi"_s, 13));
+        model.appendRows(std::move(more));
+        model.appendRows(ResultSet());
+
+        QCOMPARE(inserted, (QList<std::pair<int, int>>{{1, 2}}));
+        QStringList cells;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            for (int column = 0; column < model.columnCount(); ++column)
+                cells.append(model.text(row, column));
+        }
+        QCOMPARE(cells, (QStringList{u"11"_s, u"Öztürk Gıda"_s, u"15.03.2010"_s,
+                                     u"10340100IM11"_s, u"12"_s, u"Çağlar İplik"_s,
+                                     u"15.03.2010"_s, u""_s, u"13"_s, u"İğdır Şubesi"_s,
+                                     u"15.03.2010"_s, u"10340100IM13"_s}));
+    }
+
     // A column sorted by its title orders its values as a clerk reads them, not as the texts
     // the grid shows: each row's values are given in statement order and expected sorted.
     void valuesSortAsWhatTheyAre_data()

@@ -289,17 +289,23 @@ def parse_datetime(v):
     raise ValueError("bad datetime %r" % v)
 
 
-def result_set(table, done_token):
+def result_rows(table):
+    """The column metadata and the rows of a result, without the closing DONE."""
     columns = [Column(c["name"], c["type"]) for c in table.get("columns", [])]
-    out = bytes([TOK_COLMETADATA]) + struct.pack("<H", len(columns))
-    out += b"".join(c.metadata() for c in columns)
-    rows = table.get("rows", [])
-    for row in rows:
+    out = [bytes([TOK_COLMETADATA]) + struct.pack("<H", len(columns))]
+    out += [c.metadata() for c in columns]
+    for row in table.get("rows", []):
         if len(row) != len(columns):
             raise ValueError("row %r does not have %d values" % (row, len(columns)))
-        out += bytes([TOK_ROW]) + b"".join(c.value(v) for c, v in zip(columns, row))
+        out.append(bytes([TOK_ROW]) + b"".join(c.value(v) for c, v in zip(columns, row)))
+    return b"".join(out)
+
+
+def result_set(table, done_token, encoded=None):
+    """A whole result, as a list of byte strings; `encoded`: its result_rows(), made earlier."""
+    out = encoded if encoded is not None else result_rows(table)
     status = DONE_COUNT | (DONE_MORE if done_token == TOK_DONEINPROC else 0)
-    return out + token_done(done_token, status, CMD_SELECT, len(rows))
+    return [out, token_done(done_token, status, CMD_SELECT, len(table.get("rows", [])))]
 
 
 def keyed_rows(table, column, bound):
@@ -567,11 +573,15 @@ class StandIn:
     def __init__(self, script, log_path, delay=0.0, bandwidth=0):
         self.login = script.get("login", {})
         self.rules = [dict(rule) for rule in script.get("rules", [])]
+        # The rows of each scripted result, encoded once at start (a bad type or row fails
+        # there): a result of many thousand rows then leaves at once, as a server's does, instead
+        # of after the seconds its encoding takes.
+        self.encoded = {}
         for rule in self.rules:
             if "regex" in rule:
                 rule["compiled"] = re.compile(rule["regex"], re.S)
             if "rows" in rule.get("reply", {}):
-                result_set(rule["reply"]["rows"], TOK_DONE)  # a bad type or row fails at start
+                self.encoded[id(rule["reply"])] = result_rows(rule["reply"]["rows"])
         self.lock = threading.Lock()
         self.log_file = open(log_path, "a", encoding="utf-8") if log_path else None
         self.next_connection = 1
@@ -697,17 +707,25 @@ class Connection:
                 return ptype, payload
 
     def send_message(self, data, ptype=PKT_REPLY, cut=None):
+        """Sends an answer in packets. `data`: bytes, or a list of byte strings to send as one.
+        Packets are made as they leave, so that a long answer's first packet leaves at once."""
+        if isinstance(data, list):
+            data = b"".join(data)
         room = self.packet_size - 8
-        chunks = [data[i:i + room] for i in range(0, len(data), room)] or [b""]
-        packets = []
-        for i, chunk in enumerate(chunks):
-            last = i == len(chunks) - 1
-            packets.append(struct.pack(">BBHHBB", ptype, 0x01 if last else 0x00, len(chunk) + 8,
-                                       0x0033, (i + 1) % 256, 0) + chunk)
+        view = memoryview(data)
+        count = max(1, (len(data) + room - 1) // room)
+
+        def packets():
+            for i in range(count):
+                chunk = view[i * room:(i + 1) * room]
+                yield struct.pack(">BBHHBB", ptype, 0x01 if i == count - 1 else 0x00,
+                                  len(chunk) + 8, 0x0033, (i + 1) % 256, 0) + chunk
+
+        total = len(data) + 8 * count
         standin = self.standin
         if cut is not None:
             # The link drops partway through the answer: the client has its first bytes only.
-            self.sock.sendall(b"".join(packets)[:cut])
+            self.sock.sendall(b"".join(packets())[:cut])
             self.log({"kind": "close", "after_bytes": cut})
             try:
                 self.sock.shutdown(socket.SHUT_RDWR)
@@ -715,13 +733,14 @@ class Connection:
                 pass
             raise Dropped()
         if not standin.delay and not standin.bandwidth:
-            self.sock.sendall(b"".join(packets))
+            for packet in packets():
+                self.sock.sendall(packet)
             return
-        self.log({"kind": "sent", "bytes": sum(len(p) for p in packets), "housekeeping": True})
         # The answer's first byte leaves after the delay; the rest at the link's rate.
         start = time.monotonic() + standin.delay
+        self.log({"kind": "sent", "bytes": total, "housekeeping": True})
         sent = 0
-        for packet in packets:
+        for packet in packets():
             sent += len(packet)
             due = start + (sent * 8 / standin.bandwidth if standin.bandwidth else 0)
             wait = due - time.monotonic()
@@ -960,22 +979,26 @@ class Connection:
         failed = False
         if "rows" in reply:
             table = reply["rows"]
+            encoded = self.standin.encoded.get(id(reply))
             if reply.get("keyed_by") is not None:
                 table = keyed_rows(table, reply["keyed_by"], bound)
-            out = result_set(table, done_token)
+                encoded = None
+            out = result_set(table, done_token, encoded)
         elif "error" in reply:
-            out = error_tokens(reply["error"])
+            out = [error_tokens(reply["error"])]
             failed = True
-            out += token_done(done_token, DONE_ERROR | (DONE_MORE if rpc else 0), command_of(sql), 0)
+            out.append(token_done(done_token, DONE_ERROR | (DONE_MORE if rpc else 0),
+                                  command_of(sql), 0))
         else:
             count = reply.get("affected")
             status = (DONE_COUNT if count is not None else 0) | (DONE_MORE if rpc else 0)
-            out = token_done(done_token, status, command_of(sql), count or 0)
+            out = [token_done(done_token, status, command_of(sql), count or 0)]
         if rpc:
-            out += bytes([TOK_RETURNSTATUS]) + struct.pack("<i", -6 if failed else 0)
+            out.append(bytes([TOK_RETURNSTATUS]) + struct.pack("<i", -6 if failed else 0))
             if handle is not None:
-                out += token_int_output(0, "@handle", handle)
-            out += token_done(TOK_DONEPROC, DONE_ERROR if failed else DONE_FINAL, CMD_EXECUTE, 0)
+                out.append(token_int_output(0, "@handle", handle))
+            out.append(token_done(TOK_DONEPROC, DONE_ERROR if failed else DONE_FINAL,
+                                  CMD_EXECUTE, 0))
         self.send_message(out, cut=reply.get("cut_after_bytes"))
 
 
