@@ -162,9 +162,28 @@ constexpr long kRevoked = 23;
 constexpr long kNameMismatch = 62;
 } // namespace Certificate
 
+// Schannel gives no verification code, only the chain's trust error in its text.
+long schannelCheck(const QString &detail)
+{
+    if (detail.contains(u"CERT_TRUST_IS_UNTRUSTED_ROOT"_s) ||
+        detail.contains(u"CERT_TRUST_IS_PARTIAL_CHAIN"_s) ||
+        detail.contains(u"SEC_E_UNTRUSTED_ROOT"_s))
+        return Certificate::kUnknownIssuer[0];
+    if (detail.contains(u"CERT_TRUST_IS_NOT_TIME_VALID"_s) ||
+        detail.contains(u"SEC_E_CERT_EXPIRED"_s))
+        return Certificate::kExpired;
+    if (detail.contains(u"CERT_TRUST_IS_REVOKED"_s))
+        return Certificate::kRevoked;
+    if (detail.contains(u"SEC_E_WRONG_PRINCIPAL"_s) ||
+        detail.contains(u"match connection hostname"_s))
+        return Certificate::kNameMismatch;
+    return 0;
+}
+
 QString certificateProblem(const Outcome &outcome)
 {
-    const long check = outcome.certificateCheck;
+    const long check =
+        outcome.certificateCheck != 0 ? outcome.certificateCheck : schannelCheck(outcome.detail);
     if (std::find(std::begin(Certificate::kUnknownIssuer), std::end(Certificate::kUnknownIssuer),
                   check) != std::end(Certificate::kUnknownIssuer)) {
         return outcome.caFile.isEmpty()

@@ -557,6 +557,8 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, kind);
         QFETCH(QString, err);
+        if (!kSpecialFiles)
+            QSKIP("a FIFO or /dev/zero in a folder is a Linux facility");
         ExportOffice office;
         SmtpStandIn server;
         QVERIFY2(server.start(), qPrintable(server.error()));

@@ -239,7 +239,7 @@ private slots:
             QStringList{u"DOSYA_YOK\t18\t2010/000052\t1\t"_s + elsewhere +
                         u"\tKayıtlı yola bu bilgisayardan ulaşılamıyor (başka bir iş "
                         u"istasyonunun sürücü harfi ya da paylaşım adı olabilir); arşivdeki "_s +
-                        file + u" bu kaydın dosyası olabilir, silmeyiniz."_s});
+                        native(file) + u" bu kaydın dosyası olabilir, silmeyiniz."_s});
     }
 
     void changesNothing()

@@ -242,6 +242,7 @@ private slots:
         FrmGelenTaramalar window(f.db, f.prompter, f.install.paths());
         window.show();
         std::atomic<bool> written = false;
+        std::atomic<int> looks = 0;
         std::thread writer([&] {
             QFile out(scan);
             if (!out.open(QIODevice::WriteOnly))
@@ -252,11 +253,14 @@ private slots:
                 out.write(bytes.mid(at, burst));
                 out.flush();
                 std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                // The window has looked at least once since this burst, however slow it runs.
+                const int seen = looks;
+                for (int waited = 0; looks == seen && waited < 200; ++waited)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
             out.close();
             written = true;
         });
-        int looks = 0;
         while (!written) {
             window.Yenile();
             ++looks;

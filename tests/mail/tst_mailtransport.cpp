@@ -20,6 +20,8 @@
 #include <memory>
 
 #include <curl/curl.h>
+// After curl.h: it wants winsock2.h before windows.h.
+#include "hostpath.h"
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -367,6 +369,10 @@ void TestMailTransport::failuresSayWhatFailed()
     QFETCH(int, number);
     if (!kSpecialFiles && kind == u"fifo"_s)
         QSKIP("a FIFO in a folder is a Linux facility");
+    // Without a CA file Schannel checks the certificate itself, against Windows' store; Wine's
+    // Schannel does not.
+    if (underWine() && kind == u"system"_s)
+        QSKIP("Wine's Schannel does not check a certificate against the system's store");
     SmtpStandIn::Options options;
     options.silent = kind == u"silent"_s;
     options.holdAt = holdAt;
@@ -490,6 +496,10 @@ void TestMailTransport::unreadableAttachmentLeavesNoFile()
     QFETCH(QString, attachment);
     QFETCH(QString, text);
     QFETCH(int, number);
+#ifdef Q_OS_WIN
+    if (attachment.startsWith(u"/proc/"_s))
+        QSKIP("a file that fails while read is Linux's /proc");
+#endif
     Fixture fixture;
     QVERIFY(QDir(fixture.dir.path()).mkdir(u"klasör"_s));
     const QString path = QDir(fixture.dir.path()).absoluteFilePath(attachment);
@@ -499,7 +509,7 @@ void TestMailTransport::unreadableAttachmentLeavesNoFile()
 
     const Status written = writeMessage(fixture.message, target);
     QVERIFY(!written.ok());
-    QVERIFY2(written.failure().description.startsWith(QString(text).replace(u"%1"_s, path)),
+    QVERIFY2(written.failure().description.startsWith(QString(text).replace(u"%1"_s, QDir::toNativeSeparators(path))),
              qPrintable(written.failure().description));
     QCOMPARE(written.failure().number, number);
     QCOMPARE(entries(out.path()), QStringList());
