@@ -62,17 +62,16 @@ use inbox inbox
 [ "$status" -eq 0 ] && grep -q "taramadan .* tanesi arşivlendi" "$work/inbox.txt" ||
     fail "inbox: $(cat "$work/inbox.txt")"
 
-# Mail through the SMTP stand-in, the demo's mail settings pointed at it.
-# The stand-in runs while its standard input stays open: a FIFO held by this script.
+# Mail through the SMTP stand-in, the demo's mail settings pointed at it. It writes its port to a
+# file and ends when its stop file appears.
 mkdir -p "$work/mails"
-mkfifo "$work/hold"
 /usr/bin/python3 "$here/tests/support/smtp_standin.py" --security none --store "$work/mails" \
-    < "$work/hold" > "$work/smtp.out" 2>&1 &
+    --port-file "$work/smtp.port" --stop-file "$work/smtp.stop" --lifetime 300 \
+    > "$work/smtp.out" 2>&1 &
 smtp=$!
-exec 3> "$work/hold"
-for _ in $(seq 50); do [ -s "$work/smtp.out" ] && break; sleep 0.1; done
-port=$(head -n 1 "$work/smtp.out")
-case "$port" in ''|*[!0-9]*) fail "SMTP stand-in: $port" ;; esac
+for _ in $(seq 100); do [ -s "$work/smtp.port" ] && break; sleep 0.1; done
+port=$(head -n 1 "$work/smtp.port" 2>/dev/null || true)
+case "$port" in ''|*[!0-9]*) fail "SMTP stand-in: $port $(cat "$work/smtp.out")" ;; esac
 settings="$demo/Tovarmesk/Arsiv/mailpdf.fle"
 sed -i "s/^host=.*/host=127.0.0.1\r/; s/^port=.*/port=$port\r/; s/^security=.*/security=none\r/" \
     "$settings"
