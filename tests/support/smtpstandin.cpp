@@ -1,6 +1,7 @@
 #include "smtpstandin.h"
 
 #include "hostpath.h"
+#include "standinstop.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -38,24 +39,8 @@ SmtpStandIn::SmtpStandIn(Options options) : m_options(std::move(options)) {}
 
 SmtpStandIn::~SmtpStandIn()
 {
-    if (!m_process || m_process->state() == QProcess::NotRunning)
-        return;
-    // The server ends when its stop file appears: under Wine, where the test cannot kill a Linux
-    // process, that is the only way. It is gone when its port refuses connections.
-    QFile(m_dir->filePath(u"stop"_s)).open(QIODevice::WriteOnly);
-    if (m_port > 0) {
-        QDeadlineTimer deadline(3000);
-        while (!deadline.hasExpired()) {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, quint16(m_port));
-            if (!probe.waitForConnected(200))
-                break;
-            probe.abort();
-            QThread::msleep(20);
-        }
-    }
-    m_process->kill();
-    m_process->waitForFinished(100);
+    if (m_dir)
+        stopStandIn(m_process.get(), m_dir->filePath(u"stop"_s), m_port);
 }
 
 bool SmtpStandIn::start()

@@ -3,6 +3,7 @@
 #include <QTcpSocket>
 
 #include "hostpath.h"
+#include "standinstop.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -134,24 +135,7 @@ TdsStandIn::TdsStandIn() = default;
 
 void TdsStandIn::stop()
 {
-    if (!m_process || m_process->state() == QProcess::NotRunning)
-        return;
-    // The stand-in ends when its stop file appears; under Wine, where the test cannot kill a
-    // Linux process, that is the only way. It is gone when its port refuses connections.
-    QFile(m_dir.filePath(QStringLiteral("stop"))).open(QIODevice::WriteOnly);
-    if (m_port > 0) {
-        QDeadlineTimer deadline(3000);
-        while (!deadline.hasExpired()) {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, quint16(m_port));
-            if (!probe.waitForConnected(200))
-                break;
-            probe.abort();
-            QThread::msleep(20);
-        }
-    }
-    m_process->kill();
-    m_process->waitForFinished(100);
+    stopStandIn(m_process.get(), m_dir.filePath(QStringLiteral("stop")), m_port);
 }
 
 TdsStandIn::~TdsStandIn()
